@@ -1,0 +1,183 @@
+#include "WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plax::files {
+namespace {
+
+constexpr qint64 kBufferSize = 64 * 1024;
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString reason(int code) {
+    if (code == ENOSPC || code == EDQUOT)
+        return QStringLiteral("the disk is full");
+    if (code == 0)
+        return QStringLiteral("the file ended early");
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+bool FileError::diskFull() const {
+    return code_ == ENOSPC || code_ == EDQUOT;
+}
+
+FileError writeError(const QString& path, int code) {
+    return FileError(path, code,
+                     QStringLiteral("Could not write '%1': %2.").arg(QDir::toNativeSeparators(path), reason(code)));
+}
+
+FileError readError(const QString& path, int code) {
+    return FileError(path, code,
+                     QStringLiteral("Could not read '%1': %2.").arg(QDir::toNativeSeparators(path), reason(code)));
+}
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void keepOwnership(const QString& target, const QString& side) {
+    struct stat st;
+    if (::stat(nativePath(target).constData(), &st) != 0)
+        return; // a new file
+    const QByteArray s = nativePath(side);
+    mode_t mode = st.st_mode & 07777;
+    // The owner stays only where the user may give files away (root); the
+    // group where the user is in it. A group that cannot be kept gets none
+    // of the rights it had.
+    if (::chown(s.constData(), st.st_uid, st.st_gid) != 0 && ::chown(s.constData(), uid_t(-1), st.st_gid) != 0) {
+        struct stat mine;
+        if (::stat(s.constData(), &mine) != 0)
+            throw writeError(side, errno);
+        if (mine.st_gid != st.st_gid)
+            mode &= ~mode_t(S_IRWXG | S_ISGID);
+    }
+    if (::chmod(s.constData(), mode) != 0)
+        throw writeError(side, errno);
+}
+
+namespace {
+
+// `side`, complete and on the disk, takes the place of `target`.
+void renameInPlace(const QString& side, const QString& target) {
+    const QByteArray s = nativePath(side);
+    try {
+        keepOwnership(target, side);
+        if (std::rename(s.constData(), nativePath(target).constData()) != 0)
+            throw writeError(target, errno);
+    } catch (...) {
+        ::unlink(s.constData());
+        throw;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+}
+
+} // namespace
+
+void replaceFile(const QString& side, const QString& target) {
+    const QByteArray s = nativePath(side);
+    const int fd = ::open(s.constData(), O_RDONLY | O_CLOEXEC);
+    const int synced = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
+    if (fd >= 0)
+        ::close(fd);
+    // A file system that cannot flush a file (EINVAL) has nothing to flush.
+    if (synced != 0 && synced != EINVAL) {
+        ::unlink(s.constData());
+        throw writeError(target, synced);
+    }
+    renameInPlace(side, target);
+}
+
+QString sideNameOf(const QString& target) {
+    return target + QStringLiteral(".part");
+}
+
+WholeFile::WholeFile(const QString& target) : target_(target), side_(sideNameOf(target)) {}
+
+WholeFile::~WholeFile() {
+    cancel();
+}
+
+void WholeFile::open() {
+    cancel();
+    const QByteArray s = nativePath(side_);
+    ::unlink(s.constData()); // what a program ended half way left
+    // The user alone reads it until it has the target's rights.
+    const mode_t mode = QFile::exists(target_) ? 0600 : 0666;
+    fd_ = ::open(s.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0)
+        throw writeError(target_, errno);
+    buffer_.reserve(kBufferSize);
+}
+
+void WholeFile::write(const char* data, qint64 size) {
+    if (fd_ < 0)
+        throw writeError(target_, EBADF);
+    if (buffer_.size() + size > kBufferSize)
+        flushBuffer();
+    if (size >= kBufferSize) {
+        buffer_ = QByteArray::fromRawData(data, int(size));
+        flushBuffer();
+        return;
+    }
+    buffer_.append(data, int(size));
+}
+
+void WholeFile::flushBuffer() {
+    const char* p = buffer_.constData();
+    qint64 left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : ENOSPC;
+            cancel();
+            throw writeError(target_, code);
+        }
+        p += n;
+        left -= n;
+    }
+    buffer_.clear();
+}
+
+void WholeFile::commit() {
+    if (fd_ < 0)
+        throw writeError(target_, EBADF);
+    flushBuffer();
+    const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+    const int closed = ::close(fd_) == 0 ? 0 : errno;
+    fd_ = -1;
+    if (synced != 0 || closed != 0) {
+        ::unlink(nativePath(side_).constData());
+        throw writeError(target_, synced != 0 ? synced : closed);
+    }
+    renameInPlace(side_, target_);
+}
+
+void WholeFile::cancel() noexcept {
+    buffer_.clear();
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(nativePath(side_).constData());
+}
+
+} // namespace plax::files
