@@ -38,6 +38,14 @@ void frmChild::showWindow() {
     raise();
     activateWindow();
     fitChild();
+    // The main window gives the focus back to its last focus widget when it
+    // is active again (after the box that asked for the report closes), and
+    // the frame holding that widget becomes the active one: the preview
+    // takes the focus, so its own frame stays in front.
+    if (QWidget* preview = firstChild())
+        preview->setFocus();
+    else
+        setFocus();
 }
 
 QWidget* frmChild::firstChild() const {

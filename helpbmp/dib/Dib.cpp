@@ -1,6 +1,7 @@
 #include "Dib.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace pix {
@@ -9,9 +10,17 @@ namespace {
 std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
+std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
 void putHeader(std::vector<std::uint8_t>& packed, const InfoHeader& h) { std::memcpy(packed.data(), &h, sizeof h); }
 
+// The 12-byte header of the oldest form: 16-bit width and height, and a
+// colour table of three bytes an entry.
+constexpr std::uint32_t kCoreHeaderSize = 12;
+// Headers of this size and larger hold the colour masks themselves; behind
+// a 40-byte header they follow it.
+constexpr std::uint32_t kMasksInHeaderSize = 52;
+constexpr std::size_t kMasksBytes = 12;
 // Header sizes beyond the largest known one are not bitmap files.
 constexpr std::uint32_t kMaxHeaderSize = 1024;
 
@@ -21,10 +30,79 @@ bool isDefinedBitCount(std::uint16_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// The compressions drawn here, each with the depths it is defined for.
+bool compressionFits(std::uint32_t compression, std::uint16_t bits) {
+    switch (compression) {
+    case kBiRgb:
+        return true;
+    case kBiRle8:
+        return bits == 8;
+    case kBiRle4:
+        return bits == 4;
+    case kBiBitFields:
+        return bits == 16 || bits == 32;
+    default:
+        return false;
+    }
+}
+
+std::size_t masksBytes(const InfoHeader& h) { return h.biCompression == kBiBitFields ? kMasksBytes : 0; }
+
 int fail(std::vector<std::uint8_t>& packed, int code) {
     packed.clear();
     packed.shrink_to_fit();
     return code;
+}
+
+// Reads the header in any of its forms into `h` as the 40-byte one, and the
+// colour masks of a BI_BITFIELDS picture into `masks`. `entryBytes`: the
+// size of a colour-table entry as stored.
+bool readHeader(ByteSource& source, InfoHeader& h, std::uint8_t (&masks)[kMasksBytes], int& entryBytes) {
+    std::uint8_t stored[kMaxHeaderSize];
+    if (source.read(stored, 4) != 4)
+        return false;
+    const std::uint32_t size = le32(stored);
+    if (size == kCoreHeaderSize) {
+        if (source.read(stored + 4, 8) != 8)
+            return false;
+        h = InfoHeader{};
+        h.biWidth = le16(stored + 4);
+        h.biHeight = le16(stored + 6);
+        h.biPlanes = le16(stored + 8);
+        h.biBitCount = le16(stored + 10);
+        entryBytes = 3;
+    } else {
+        if (size < sizeof(InfoHeader) || size > kMaxHeaderSize ||
+            source.read(stored + 4, long(size - 4)) != long(size - 4))
+            return false;
+        std::memcpy(&h, stored, sizeof h);
+        if (h.biCompression == kBiBitFields) {
+            if (size >= kMasksInHeaderSize)
+                std::memcpy(masks, stored + sizeof h, kMasksBytes);
+            else if (source.read(masks, long(kMasksBytes)) != long(kMasksBytes))
+                return false;
+        }
+        entryBytes = 4;
+    }
+    h.biSize = sizeof(InfoHeader);
+    return true;
+}
+
+// Reads the rest of the source into `packed` from `at` on; false when more
+// than `limit` bytes are left.
+bool readRest(ByteSource& source, std::vector<std::uint8_t>& packed, std::size_t at, std::uint64_t limit,
+              std::uint64_t& got) {
+    got = 0;
+    for (;;) {
+        const long chunk = long(std::min<std::uint64_t>(1u << 16, limit + 1 - got));
+        packed.resize(at + std::size_t(got) + std::size_t(chunk));
+        const long n = source.read(packed.data() + at + got, chunk);
+        got += std::uint64_t(std::max(0L, n));
+        if (n < chunk)
+            return true;
+        if (got > limit)
+            return false;
+    }
 }
 
 } // namespace
@@ -40,7 +118,6 @@ long FileSource::read(void* buffer, long count) {
     return count <= 0 ? 0 : long(std::fread(buffer, 1, std::size_t(count), f_));
 }
 
-bool FileSource::seekRelative(long offset) { return std::fseek(f_, offset, SEEK_CUR) == 0; }
 bool FileSource::seekAbsolute(long offset) { return std::fseek(f_, offset, SEEK_SET) == 0; }
 
 long MemorySource::read(void* buffer, long count) {
@@ -62,62 +139,86 @@ int readDib(ByteSource& source, std::vector<std::uint8_t>& packed, std::uint64_t
     maxBytes = std::min(maxBytes, kMaxDibBytes); // the sizes below are 32-bit
     packed.clear();
     std::uint8_t fileHeader[14];
-    if (source.read(fileHeader, 14) != 14 || (fileHeader[0] | fileHeader[1] << 8) != kBitmapType)
+    if (source.read(fileHeader, 14) != 14 || le16(fileHeader) != kBitmapType)
         return kInvalidBitmap;
-    const std::uint32_t bfSize = le32(fileHeader + 2);
+    // The file size the header gives (bfSize) is often wrong and is not
+    // used: the picture's own header says how much there is to read.
     const std::uint32_t bfOffBits = le32(fileHeader + 10);
 
-    std::uint8_t sizeBytes[4];
-    if (source.read(sizeBytes, 4) != 4)
+    InfoHeader h;
+    std::uint8_t masks[kMasksBytes] = {};
+    int entryBytes = 4;
+    if (!readHeader(source, h, masks, entryBytes))
         return kInvalidBitmap;
-    const std::uint32_t headerSize = le32(sizeBytes);
-    if (headerSize < sizeof(InfoHeader) || headerSize > kMaxHeaderSize || !source.seekRelative(-4))
+    const bool rle = h.biCompression == kBiRle8 || h.biCompression == kBiRle4;
+    // Rows stored top row first (a negative height) are turned round below;
+    // compressed pictures cannot be stored so.
+    if (!isDefinedBitCount(h.biBitCount) || !compressionFits(h.biCompression, h.biBitCount) || h.biWidth <= 0 ||
+        h.biHeight == 0 || h.biHeight == INT32_MIN || (h.biHeight < 0 && rle))
         return kInvalidBitmap;
-
-    packed.assign(headerSize + kMaxColours * 4, 0);
-    if (source.read(packed.data(), long(headerSize)) != long(headerSize))
-        return fail(packed, kInvalidBitmap);
-    InfoHeader h = headerOf(packed);
+    const bool topDown = h.biHeight < 0;
+    h.biHeight = std::abs(h.biHeight);
 
     std::uint32_t colours = h.biClrUsed;
-    if (colours == 0)
-        colours = h.biBitCount == 1 ? 2 : h.biBitCount == 4 ? 16 : h.biBitCount == 8 ? 256 : 0;
-    // A colour table longer than 256 entries would not fit the palette (nor
-    // the memory reserved for it).
+    if (colours == 0 && h.biBitCount <= 8)
+        colours = 1u << h.biBitCount;
+    // A colour table longer than 256 entries would not fit the palette.
     if (colours > kMaxColours)
-        return fail(packed, kInvalidBitmap);
+        return kInvalidBitmap;
     h.biClrUsed = colours;
-    const long tableBytes = long(colours * 4);
-    if (source.read(packed.data() + headerSize, tableBytes) != tableBytes)
-        return fail(packed, kInvalidBitmap);
 
     // The bits the picture needs at least, whatever the header says, so that
     // drawing never reads beyond them. Every size is checked against the
-    // limit before it is multiplied, so no product can wrap.
-    if (!isDefinedBitCount(h.biBitCount) || h.biWidth <= 0 || h.biHeight <= 0)
-        return fail(packed, kInvalidBitmap);
+    // limit before it is multiplied, so no product can wrap. The image size
+    // counts only for compressed bits.
     const std::uint64_t rowBytes = (std::uint64_t(h.biBitCount) * std::uint64_t(h.biWidth) + 31) / 32 * 4;
-    if (rowBytes > maxBytes || std::uint64_t(h.biHeight) > maxBytes / rowBytes || h.biSizeImage > maxBytes)
-        return fail(packed, kNoMemory);
+    if (rowBytes > maxBytes || std::uint64_t(h.biHeight) > maxBytes / rowBytes || (rle && h.biSizeImage > maxBytes))
+        return kNoMemory;
     const std::uint64_t needed = rowBytes * std::uint64_t(h.biHeight);
-    if (h.biSizeImage == 0)
-        h.biSizeImage = std::uint32_t(needed);
-    const std::uint32_t available = bfSize - bfOffBits; // unsigned: a bfSize of 0 reads as "all of it"
-    const std::uint32_t amount = std::min(h.biSizeImage, available);
-    if (amount < 1)
-        return fail(packed, kInvalidBitmap);
 
-    const std::size_t bitsAt = headerSize + std::size_t(tableBytes);
+    // Packed: the 40-byte header, the masks, the colour table, the bits.
+    const std::size_t tableAt = sizeof h + masksBytes(h);
+    const std::size_t bitsAt = tableAt + std::size_t(colours) * 4;
+    packed.assign(bitsAt, 0);
+    std::memcpy(packed.data() + sizeof h, masks, masksBytes(h));
+    std::uint8_t table[kMaxColours * 4];
+    const long tableBytes = long(colours) * entryBytes;
+    if (source.read(table, tableBytes) != tableBytes)
+        return fail(packed, kInvalidBitmap);
+    for (std::uint32_t i = 0; i < colours; ++i)
+        std::memcpy(packed.data() + tableAt + i * 4, table + i * std::uint32_t(entryBytes), std::size_t(entryBytes));
+
+    if (bfOffBits > 0x7fffffffu || !source.seekAbsolute(long(bfOffBits)))
+        return fail(packed, kInvalidBitmap);
     try {
+        if (rle && h.biSizeImage == 0) {
+            // A compressed picture without its size: the rest of the file.
+            std::uint64_t got = 0;
+            if (!readRest(source, packed, bitsAt, maxBytes, got))
+                return fail(packed, kNoMemory);
+            h.biSizeImage = std::uint32_t(got);
+        } else {
+            // An uncompressed picture is read whole whatever its image size
+            // says; a compressed one as far as its image size goes.
+            const std::uint64_t amount = rle ? h.biSizeImage : needed;
+            packed.resize(bitsAt + std::size_t(amount));
+            if (source.read(packed.data() + bitsAt, long(amount)) != long(amount))
+                return fail(packed, kInvalidBitmap);
+            h.biSizeImage = std::uint32_t(amount);
+        }
+        if (h.biSizeImage < 1)
+            return fail(packed, kInvalidBitmap);
         packed.resize(bitsAt + std::size_t(std::max<std::uint64_t>(h.biSizeImage, needed)), 0);
     } catch (const std::bad_alloc&) {
         return fail(packed, kNoMemory);
     }
+    if (topDown) {
+        std::uint8_t* bits = packed.data() + bitsAt;
+        const std::size_t row = std::size_t(rowBytes);
+        for (std::size_t top = 0, bottom = std::size_t(h.biHeight) - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(bits + top * row, bits + (top + 1) * row, bits + bottom * row);
+    }
     putHeader(packed, h);
-    if (bfOffBits > 0x7fffffffu || !source.seekAbsolute(long(bfOffBits)))
-        return fail(packed, kInvalidBitmap);
-    if (source.read(packed.data() + bitsAt, long(amount)) != long(amount))
-        return fail(packed, kInvalidBitmap);
     return kOk;
 }
 
@@ -130,7 +231,7 @@ InfoHeader headerOf(const std::uint8_t* packed, std::size_t size) {
 
 std::size_t bitsOffset(const std::uint8_t* packed, std::size_t size) {
     const InfoHeader h = headerOf(packed, size);
-    return h.biSize + std::size_t(h.biClrUsed) * 4;
+    return h.biSize + masksBytes(h) + std::size_t(h.biClrUsed) * 4;
 }
 
 Size displaySize(const InfoHeader& h, int logPixelsX, int logPixelsY) {
@@ -149,12 +250,13 @@ std::vector<PaletteEntry> paletteEntries(const std::uint8_t* packed, std::size_t
     if (h.biSize != sizeof(InfoHeader))
         return out;
     if (h.biClrUsed > 0) {
-        if (size < h.biSize + std::size_t(std::min(h.biClrUsed, kMaxColours)) * 4)
+        const std::size_t tableAt = h.biSize + masksBytes(h);
+        if (size < tableAt + std::size_t(std::min(h.biClrUsed, kMaxColours)) * 4)
             return out;
-        const std::uint8_t* table = packed + h.biSize;
+        const std::uint8_t* table = packed + tableAt;
         for (std::uint32_t i = 0; i < h.biClrUsed && i < kMaxColours; ++i)
             out.push_back({table[i * 4 + 2], table[i * 4 + 1], table[i * 4], 0});
-    } else if (h.biBitCount == 24) {
+    } else if (h.biBitCount >= 16) {
         for (int i = 0; i < 256; ++i)
             out.push_back({std::uint8_t(i % 8 * 32), std::uint8_t(i / 8 % 8 * 32), std::uint8_t(i / 64 * 64), 0});
     }

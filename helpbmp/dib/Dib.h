@@ -41,6 +41,9 @@ struct InfoHeader {
 static_assert(sizeof(InfoHeader) == 40, "info header must match the stored layout");
 
 constexpr std::uint16_t kBitmapType = 0x4D42; // "BM"
+// biCompression values drawn here. BI_BITFIELDS: 16 or 32 bits a pixel,
+// taken apart by three colour masks (red, green, blue).
+enum Compression : std::uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitFields = 3 };
 constexpr std::uint32_t kMaxColours = 256;
 // Pictures larger than this are refused as too big for memory.
 constexpr std::uint64_t kMaxDibBytes = 256u * 1024u * 1024u;
@@ -51,7 +54,6 @@ public:
     virtual ~ByteSource() = default;
     // Returns the number of bytes read.
     virtual long read(void* buffer, long count) = 0;
-    virtual bool seekRelative(long offset) = 0;
     virtual bool seekAbsolute(long offset) = 0;
 };
 
@@ -62,7 +64,6 @@ public:
     static std::unique_ptr<FileSource> open(const std::string& path);
     ~FileSource() override;
     long read(void* buffer, long count) override;
-    bool seekRelative(long offset) override;
     bool seekAbsolute(long offset) override;
 
 private:
@@ -75,7 +76,6 @@ class MemorySource : public ByteSource {
 public:
     MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(long(size)) {}
     long read(void* buffer, long count) override;
-    bool seekRelative(long offset) override { return seekAbsolute(pos_ + offset); }
     bool seekAbsolute(long offset) override;
 
 private:
@@ -84,16 +84,22 @@ private:
     long pos_ = 0;
 };
 
-// Reads a bitmap file from its start into `packed`: the info header (with
-// biClrUsed and, when it was 0, biSizeImage filled in), the colour table of
-// biClrUsed entries and the bits. Returns kOk, kInvalidBitmap or kNoMemory
-// (bits beyond `maxBytes`); `packed` is empty after a failure.
+// Reads a bitmap file from its start into `packed`, in one form whatever
+// the file's: the 40-byte info header (biClrUsed and biSizeImage filled in,
+// the height positive), for BI_BITFIELDS its three colour masks, the colour
+// table of biClrUsed four-byte entries, and the bits, bottom row first.
+// Takes the 12-byte header with its three-byte table entries, the 40-byte
+// one and the larger ones that follow it (masks inside), rows stored either
+// way up, uncompressed, BI_BITFIELDS, RLE8 and RLE4 pictures. Uncompressed
+// bits are read whole; compressed ones as far as biSizeImage says (the rest
+// of the file without it). Returns kOk, kInvalidBitmap or kNoMemory (bits
+// beyond `maxBytes`); `packed` is empty after a failure.
 int readDib(ByteSource& source, std::vector<std::uint8_t>& packed, std::uint64_t maxBytes = kMaxDibBytes);
 
 InfoHeader headerOf(const std::uint8_t* packed, std::size_t size);
 inline InfoHeader headerOf(const std::vector<std::uint8_t>& packed) { return headerOf(packed.data(), packed.size()); }
-// Offset of the bits in a packed DIB: behind the header and the colour
-// table (for every bit depth: the table read is the table stored).
+// Offset of the bits in a packed DIB: behind the header, the masks and the
+// colour table (for every bit depth: the table read is the table stored).
 std::size_t bitsOffset(const std::uint8_t* packed, std::size_t size);
 inline std::size_t bitsOffset(const std::vector<std::uint8_t>& packed) {
     return bitsOffset(packed.data(), packed.size());
@@ -111,8 +117,8 @@ struct PaletteEntry {
     std::uint8_t red, green, blue, flags;
 };
 // The entries of the picture's logical palette: its colour table, or for a
-// 24-bit picture without one a fixed 256-colour cube; empty for none (and
-// for any header other than the 40-byte one).
+// picture of 16 bits and more without one a fixed 256-colour cube; empty
+// for none (and for any header other than the 40-byte one).
 std::vector<PaletteEntry> paletteEntries(const std::uint8_t* packed, std::size_t size);
 inline std::vector<PaletteEntry> paletteEntries(const std::vector<std::uint8_t>& packed) {
     return paletteEntries(packed.data(), packed.size());

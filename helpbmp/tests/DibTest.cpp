@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace pix;
 using namespace pixtest;
@@ -23,7 +24,105 @@ int loadBytes(const std::vector<std::uint8_t>& bytes) {
     return rc;
 }
 
+// What a packed DIB shows, bottom row first, read as the system draws it:
+// through the colour table, the colour masks (5-5-5 and 8-8-8 without
+// them), or the runs of a compressed picture (runs of one index, ends of
+// lines and the end, as BmpWriter writes them). Empty for bits it cannot
+// read.
+std::vector<std::uint32_t> shownPixels(const std::vector<std::uint8_t>& packed) {
+    const InfoHeader h = headerOf(packed);
+    const std::uint8_t* bits = packed.data() + bitsOffset(packed);
+    const std::uint8_t* table = bits - h.biClrUsed * 4;
+    const auto fromTable = [&](std::uint32_t i) {
+        const std::uint8_t* e = table + 4 * i;
+        return i < h.biClrUsed ? std::uint32_t(e[2] << 16 | e[1] << 8 | e[0]) : 0xBAD0000u;
+    };
+    const std::size_t width = std::size_t(h.biWidth);
+    std::vector<std::uint32_t> out(width * std::size_t(h.biHeight));
+    if (h.biCompression == kBiRle8 || h.biCompression == kBiRle4) {
+        std::size_t x = 0, y = 0;
+        for (const std::uint8_t *p = bits, *end = bits + h.biSizeImage; p + 1 < end; p += 2) {
+            if (p[0] == 0 && p[1] == 1)
+                return out;
+            if (p[0] == 0 && p[1] == 0) {
+                x = 0;
+                ++y;
+                continue;
+            }
+            for (int i = 0; i < p[0]; ++i, ++x) {
+                if (p[0] == 0 || x >= width || y >= std::size_t(h.biHeight))
+                    return {};
+                out[y * width + x] = fromTable(h.biCompression == kBiRle8 ? p[1] : i % 2 ? p[1] & 15 : p[1] >> 4);
+            }
+        }
+        return {}; // no end
+    }
+    std::array<std::uint32_t, 3> masks{0xFF0000, 0x00FF00, 0x0000FF};
+    if (h.biCompression == kBiBitFields)
+        std::memcpy(masks.data(), packed.data() + h.biSize, sizeof masks);
+    else if (h.biBitCount == 16)
+        masks = {0x7C00, 0x03E0, 0x001F};
+    const std::size_t rowBytes = (h.biBitCount * width + 31) / 32 * 4;
+    for (std::size_t y = 0; y < std::size_t(h.biHeight); ++y) {
+        const std::uint8_t* row = bits + y * rowBytes;
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint32_t& c = out[y * width + x];
+            switch (h.biBitCount) {
+            case 1:
+                c = fromTable(row[x / 8] >> (7 - x % 8) & 1);
+                break;
+            case 4:
+                c = fromTable(row[x / 2] >> (x % 2 ? 0 : 4) & 15);
+                break;
+            case 8:
+                c = fromTable(row[x]);
+                break;
+            case 16:
+                c = unpackColour(std::uint32_t(row[2 * x] | row[2 * x + 1] << 8), masks);
+                break;
+            case 24:
+                c = std::uint32_t(row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x]);
+                break;
+            default:
+                c = unpackColour(std::uint32_t(row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16) |
+                                     std::uint32_t(row[4 * x + 3]) << 24,
+                                 masks);
+            }
+        }
+    }
+    return out;
+}
+
+std::string describe(const BmpLayout& s) {
+    return "header " + std::to_string(s.headerSize) + ", " + std::to_string(s.bitCount) + " bits, compression " +
+           std::to_string(s.compression) + (s.topDown ? ", top row first" : "") + ", " + std::to_string(s.width) +
+           " x " + std::to_string(s.height) + ", biClrUsed " + std::to_string(s.colours) + ", bfSize " +
+           std::to_string(s.fileSize) + (s.storeImageSize ? "" : ", no image size");
+}
+
 } // namespace
+
+// Every form a bitmap file can take is read into the one packed form, and
+// that shows what the file shows, pixel for pixel; its palette is its
+// colour table, or the fixed cube for a picture of 16 bits and more.
+TEST(Dib, EveryFormOfPictureShowsItsOwnColours) {
+    for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+        const BmpLayout s = anyPicture(seed);
+        std::vector<std::uint8_t> packed;
+        ASSERT_EQ(load(s, packed), kOk) << "seed " << seed << ": " << describe(s);
+        const InfoHeader h = headerOf(packed);
+        ASSERT_EQ(h.biSize, 40u) << seed;
+        ASSERT_EQ(h.biWidth, s.width) << seed;
+        ASSERT_EQ(h.biHeight, s.height) << seed;
+        const std::vector<std::uint32_t> shown = shownPixels(packed);
+        ASSERT_EQ(shown.size(), std::size_t(s.width * s.height)) << "seed " << seed << ": " << describe(s);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                ASSERT_EQ(shown[std::size_t(y * s.width + x)], shownColour(s, x, y))
+                    << "seed " << seed << ": " << describe(s) << ", pixel " << x << "," << y;
+        EXPECT_EQ(paletteEntries(packed).size(), s.bitCount <= 8 ? std::size_t(tableEntriesOf(s)) : 256u) << seed;
+    }
+}
 
 TEST(Dib, PackedDibHoldsHeaderTableAndBits) {
     BmpLayout s;
@@ -57,7 +156,7 @@ TEST(Dib, ColourCountFromBitDepthAndImageSizeComputed) {
     }
     // A zero file size in the header reads the whole image.
     BmpLayout s;
-    s.storeFileSize = false;
+    s.fileSize = 0;
     std::vector<std::uint8_t> packed;
     EXPECT_EQ(load(s, packed), kOk);
 }
@@ -72,8 +171,44 @@ TEST(Dib, DamagedFilesAreInvalid) {
     EXPECT_EQ(loadBytes({good.begin(), good.begin() + 100}), kInvalidBitmap);    // short colour table
     EXPECT_EQ(loadBytes({good.begin(), good.end() - 1}), kInvalidBitmap);        // short bits
     bad = good;
-    bad[14] = 12; // an old-style 12-byte header
+    bad[14] = 16; // a header size no form has
     EXPECT_EQ(loadBytes(bad), kInvalidBitmap);
+
+    // Compressions the depth does not allow, others not drawn here, and
+    // compressed rows stored top row first.
+    const auto compressed = [](int bits, std::uint32_t compression, std::int32_t height = 2) {
+        BmpLayout c;
+        c.bitCount = bits;
+        auto b = makeBmp(c);
+        std::memcpy(&b[22], &height, 4);
+        std::memcpy(&b[30], &compression, 4);
+        return b;
+    };
+    for (auto [bits, compression] : {std::pair{4, 1u}, {8, 2u}, {24, 3u}, {8, 3u}, {24, 4u}, {24, 5u}, {32, 6u}})
+        EXPECT_EQ(loadBytes(compressed(bits, compression)), kInvalidBitmap) << bits << " " << compression;
+    EXPECT_EQ(loadBytes(compressed(8, 1, -2)), kInvalidBitmap);
+    EXPECT_EQ(loadBytes(compressed(8, 0, -2)), kOk);
+    EXPECT_EQ(loadBytes(compressed(8, 0, INT32_MIN)), kInvalidBitmap);
+    // Masks cut off behind the header; compressed bits shorter than their
+    // image size; compressed bits without a size, beyond the limit.
+    BmpLayout masked;
+    masked.bitCount = 16;
+    masked.compression = 3;
+    masked.masks = {0xF800, 0x07E0, 0x001F};
+    const auto maskedBytes = makeBmp(masked);
+    EXPECT_EQ(loadBytes({maskedBytes.begin(), maskedBytes.begin() + 54 + 8}), kInvalidBitmap);
+    BmpLayout rle;
+    rle.compression = 1;
+    rle.width = 300;
+    rle.height = 5;
+    const auto rleBytes = makeBmp(rle);
+    EXPECT_EQ(loadBytes({rleBytes.begin(), rleBytes.end() - 1}), kInvalidBitmap);
+    rle.storeImageSize = false;
+    const auto unsized = makeBmp(rle);
+    MemorySource unsizedSource(unsized.data(), unsized.size());
+    std::vector<std::uint8_t> packed;
+    EXPECT_EQ(readDib(unsizedSource, packed, 2000), kNoMemory);
+    EXPECT_TRUE(packed.empty());
 
     // More than 256 colours would overrun the palette.
     BmpLayout many;
@@ -165,10 +300,18 @@ TEST(Dib, PaletteFromTableOrFixedCube) {
     EXPECT_EQ(entries[9].blue, 0);
     EXPECT_EQ(entries[255].blue, 192);
 
+    // A table behind the colour masks is the palette of a 16-bit picture.
     BmpLayout high;
     high.bitCount = 16;
+    high.compression = 3;
+    high.masks = {0xF800, 0x07E0, 0x001F};
+    high.colours = 3;
+    high.tableColour = [](int i) { return std::uint32_t(0x102030 + i); };
     ASSERT_EQ(load(high, packed), kOk);
-    EXPECT_TRUE(paletteEntries(packed).empty());
+    entries = paletteEntries(packed);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].blue, 0x32);
+    EXPECT_EQ(bitsOffset(packed), 40u + 12 + 3 * 4);
 }
 
 TEST(Dib, DiskNamesRelativeToTheHelpFile) {

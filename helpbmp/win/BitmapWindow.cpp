@@ -32,7 +32,6 @@ class BaggageSource : public pix::ByteSource {
 public:
     BaggageSource(const CallbackRecord& cb, HANDLE hf) : cb_(cb), hf_(hf) {}
     long read(void* buffer, long count) override { return cb_.lcbReadHf(hf_, buffer, count); }
-    bool seekRelative(long offset) override { return cb_.lSeekHf(hf_, offset, 1) >= 0; }
     bool seekAbsolute(long offset) override { return cb_.lSeekHf(hf_, offset, 0) >= 0; }
 
 private:

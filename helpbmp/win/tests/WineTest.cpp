@@ -7,7 +7,9 @@
 #include "helpbmp/dib/Authoring.h"
 #include "helpbmp/tests/BmpWriter.h"
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -296,6 +298,156 @@ void viewerTests(HMODULE dll, const std::string& folder) {
         DestroyWindow(w);
 }
 
+// ---- pictures of every form ----
+
+// 64 × 32, left half red and right half blue (through a two-colour table
+// at 8 bits and less), in one form.
+struct Halves {
+    const char* name;
+    int bitCount;
+    int headerSize = 40;
+    std::uint32_t compression = 0;
+    std::array<std::uint32_t, 3> masks = {0, 0, 0};
+    bool topDown = false;
+    std::int64_t fileSize = -1;
+};
+
+std::vector<std::uint8_t> halvesBmp(const Halves& form) {
+    pixtest::BmpLayout s;
+    s.width = 64;
+    s.height = 32;
+    s.bitCount = form.bitCount;
+    s.headerSize = form.headerSize;
+    s.compression = form.compression;
+    s.masks = form.masks;
+    s.topDown = form.topDown;
+    s.fileSize = form.fileSize;
+    s.pixel = [](int x, int) { return x < 32 ? kRed : kBlue; };
+    if (s.bitCount <= 8) {
+        s.colours = s.headerSize == 12 ? 0 : 2;
+        s.tableColour = [](int i) { return i == 0 ? kRed : kBlue; };
+        s.pixel = [](int x, int) { return std::uint32_t(x < 32 ? 0 : 1); };
+    }
+    return pixtest::makeBmp(s);
+}
+
+// The picture of window `w` as the viewer's render request gives it, into a
+// device context of 32 bits a pixel: its pixels as 0xRRGGBB, bottom row
+// first; empty when no bitmap of that size came.
+std::vector<std::uint32_t> renderedPixels(HWND w, int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* unused = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP deep = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &unused, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, deep);
+    RenderRequest request{0, 0, dc};
+    auto rendered =
+        reinterpret_cast<HBITMAP>(SendMessageA(w, EWM_RENDER, CF_BITMAP, reinterpret_cast<LPARAM>(&request)));
+    std::vector<std::uint32_t> out;
+    if (rendered) {
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = height;
+        out.resize(std::size_t(width * height));
+        if (GetDIBits(dc, rendered, 0, UINT(height), out.data(), &bi, DIB_RGB_COLORS) != height)
+            out.clear();
+        DeleteObject(rendered);
+    }
+    SelectObject(dc, old);
+    DeleteObject(deep);
+    DeleteDC(dc);
+    for (std::uint32_t& p : out)
+        p &= 0xFFFFFF;
+    return out;
+}
+
+// Each channel as the picture shows it, up to one step of a channel its
+// masks keep narrower than 8 bits (the system may widen such a channel by
+// shifting it or by repeating its bits).
+bool nearColour(std::uint32_t got, std::uint32_t want, const pixtest::BmpLayout& s) {
+    const auto masks = pixtest::pixelMasks(s);
+    for (int c = 0; c < 3; ++c) {
+        const int width = s.bitCount == 16 || s.bitCount == 32 ? pixtest::maskWidth(masks[std::size_t(c)]) : 8;
+        const int step = width >= 8 ? 0 : 256 >> width;
+        const int a = int(got >> (16 - 8 * c) & 0xff), b = int(want >> (16 - 8 * c) & 0xff);
+        if (std::abs(a - b) > step)
+            return false;
+    }
+    return true;
+}
+
+void formTests(const std::string& folder) {
+    // The forms in a help window, painted, read from disk and (the last)
+    // from the help file.
+    const Halves halves[] = {
+        {"16 bits, masks 5-6-5", 16, 40, 3, {0xF800, 0x07E0, 0x001F}},
+        {"16 bits, masks 5-5-5", 16, 40, 3, {0x7C00, 0x03E0, 0x001F}},
+        {"32 bits, masks", 32, 40, 3, {0xFF0000, 0x00FF00, 0x0000FF}},
+        {"8 bits, RLE8", 8, 40, 1},
+        {"4 bits, RLE4", 4, 40, 2},
+        {"8 bits, 124-byte header", 8, 124},
+        {"4 bits, 12-byte header", 4, 12},
+        {"24 bits, top row first", 24, 40, 0, {}, true},
+        {"24 bits, bfSize 60", 24, 40, 0, {}, false, 60},
+    };
+    for (std::size_t i = 0; i < std::size(halves); ++i) {
+        const Halves& form = halves[i];
+        const bool last = i + 1 == std::size(halves);
+        const std::string name = "halves" + std::to_string(i) + ".bmp";
+        if (last)
+            g_baggage[name] = halvesBmp(form);
+        else
+            writeFile(folder + name, halvesBmp(form));
+        // On a white page: a picture not drawn leaves no colours of the one before.
+        InvalidateRect(g_parent, nullptr, TRUE);
+        UpdateWindow(g_parent);
+        HWND w = embed((last ? name : "*" + name).c_str());
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+        HDC wdc = GetDC(w);
+        const COLORREF left = GetPixel(wdc, 10, 10), right = GetPixel(wdc, 50, 20);
+        ReleaseDC(w, wdc);
+        if (left != RGB(255, 0, 0) || right != RGB(0, 0, 255)) {
+            std::printf("FAILED %s: painted %06lx and %06lx, not red and blue\n", form.name, left, right);
+            ++g_failures;
+        }
+        DestroyWindow(w);
+    }
+
+    // Every form the format allows, drawn through the render request.
+    const DWORD start = GetTickCount();
+    const std::uint32_t forms = 300;
+    for (std::uint32_t seed = 0; seed < forms; ++seed) {
+        const pixtest::BmpLayout s = pixtest::anyPicture(seed);
+        const std::string name = "form" + std::to_string(seed) + ".bmp";
+        writeFile(folder + name, pixtest::makeBmp(s));
+        HWND w = embed(("*" + name).c_str());
+        const std::vector<std::uint32_t> shown = renderedPixels(w, s.width, s.height);
+        DestroyWindow(w);
+        int wrong = 0;
+        std::uint32_t first = 0, want = 0;
+        for (int y = 0; !shown.empty() && y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const std::uint32_t got = shown[std::size_t(y * s.width + x)];
+                if (!nearColour(got, pixtest::shownColour(s, x, y), s) && wrong++ == 0) {
+                    first = got;
+                    want = pixtest::shownColour(s, x, y);
+                }
+            }
+        if (shown.empty() || wrong) {
+            std::printf("FAILED seed %u (header %d, %d bits, compression %u%s, %d x %d, bfSize %lld): %s%d pixels "
+                        "wrong, the first %06x for %06x\n",
+                        seed, s.headerSize, s.bitCount, s.compression, s.topDown ? ", top row first" : "", s.width,
+                        s.height, (long long)s.fileSize, shown.empty() ? "nothing rendered; " : "", wrong, first,
+                        want);
+            ++g_failures;
+        }
+    }
+    std::printf("  %u pictures of every form: %lu ms\n", forms, GetTickCount() - start);
+}
+
 // ---- the authoring tool ----
 
 std::vector<std::string> g_toolBaggage;
@@ -530,6 +682,7 @@ int main() {
 
     const DWORD start = GetTickCount();
     viewerTests(dll, folder);
+    formTests(folder);
     std::printf("viewer checks: %lu ms\n", GetTickCount() - start);
     authoringTests(dll, folder);
     std::printf("authoring checks: %lu ms\n", GetTickCount() - start);

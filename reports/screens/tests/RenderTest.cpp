@@ -8,11 +8,15 @@
 #include "core/common/Globals.h"
 #include "core/common/Screens.h"
 #include "core/common/TypedBoxes.h"
+#include "core/mdi/Startup.h"
+#include "core/mdi/frmMDI.h"
 #include "core/types/Clock.h"
 #include "platform/print/PageModel.h"
 #include "platform/print/PreviewWidget.h"
 #include "platform/print/PrintEngine.h"
+#include "platform/registry/tests/TempRegistry.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/ReportMenus.h"
 #include "reports/Reports.h"
 #include "reports/frmPrintFrm.h"
 #include "reports/screens/ReportScreens.h"
@@ -28,11 +32,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -611,6 +621,59 @@ TEST_F(ReportRender, PreviewFromTheToolbarAndTheMenuEntries) {
     clearMenuHandlers();
 }
 
+// A preview asked for from the main window's menu comes up in front of the
+// screens open there: Reports > Employees Report, then Reports > Holidays
+// Listing with the year box answered OK. The person reads it once the main
+// window is active again (the box gone) and closes it.
+TEST_F(ReportRender, APreviewFromTheMenuComesInFrontOfAnOpenScreen) {
+    test::TempRegistry registry;
+    clearMenuHandlers();
+    registerReportScreens();
+    registerReportScreenMenus();
+    showMainWindow();
+    QPointer<frmMDI> w = mainWindow();
+    ASSERT_TRUE(w);
+    test::showActive(w);
+    const auto choose = [&](const QString& item) {
+        QMenu* menu = w->findChild<QMenu*>(QStringLiteral("mnuReports"));
+        ASSERT_TRUE(menu);
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        test::waitUntil([&] { return menu->isVisible(); });
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->item(item)).center());
+    };
+    choose(QStringLiteral("mnuReportsEmpLst"));
+    QMdiArea* area = w->area();
+    ASSERT_TRUE(area->activeSubWindow() && qobject_cast<frmEmpQry*>(area->activeSubWindow()->widget()));
+
+    ui::setResponder(nullptr); // the real year box
+    test::DialogDriver<QInputDialog> year([](QInputDialog& box) {
+        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    std::string front, top;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
+        if (!preview || QApplication::activeWindow() != w || QApplication::activeModalWidget())
+            return;
+        reader.stop();
+        const auto caption = [](const QMdiSubWindow* frame) {
+            return frame && frame->widget() ? frame->widget()->windowTitle().toStdString() : std::string();
+        };
+        front = caption(area->activeSubWindow());
+        top = caption(area->subWindowList(QMdiArea::StackingOrder).value(area->subWindowList().size() - 1));
+        preview->closeWindow();
+    });
+    reader.start(50);
+    choose(QStringLiteral("mnuReportsHolLst"));
+    ui::setResponder(&answers);
+    EXPECT_EQ(year.driven(), 1);
+    EXPECT_EQ(front, "Report Preview Window") << "the active document window";
+    EXPECT_EQ(top, "Report Preview Window") << "the window on top";
+    delete w.data();
+    clearMenuHandlers();
+}
+
 // Employee 1002 at 18.75 works 07:00 to 16:20, Monday to Friday: 46 h 40 in
 // the week, each day 9.33 on its line. The totals are the exact hours and
 // wages, rounded once, as on the Summary; dates, amounts and the paper are
@@ -679,3 +742,4 @@ TEST_F(ReportRender, TheWeekOf46h40PrintsItsExactTotalsInTheReadersForms) {
     for (const char* total : {"Week total", "Employee total", "Total, all employees"})
         expect(range, (QString::fromLatin1(total) + "\\s+40.00\\s+6.67\\s+0.00\\s+0.00\\s+46.67\\s+937.50\\n").toUtf8());
 }
+
