@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,8 @@ QString reason(int code) {
         return QStringLiteral("the disk is full");
     if (code == 0)
         return QStringLiteral("the file ended early");
+    if (code == EFBIG)
+        return QStringLiteral("the file is too large");
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
@@ -42,6 +45,61 @@ FileError writeError(const QString& path, int code) {
 FileError readError(const QString& path, int code) {
     return FileError(path, code,
                      QStringLiteral("Could not read '%1': %2.").arg(QDir::toNativeSeparators(path), reason(code)));
+}
+
+FileError readError(const QString& path, const QIODevice& in) {
+    return FileError(path, EIO,
+                     QStringLiteral("Could not read '%1': %2.").arg(QDir::toNativeSeparators(path), in.errorString()));
+}
+
+QByteArray readWholeFile(const QString& path, qint64 limit) {
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw readError(path, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        throw readError(path, errno);
+    const qint64 size = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    if (size > limit)
+        throw readError(path, EFBIG);
+    QByteArray out;
+    out.reserve(int(std::max<qint64>(size, 0)));
+    char block[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw readError(path, errno);
+        if (n == 0)
+            break;
+        if (out.size() + n > limit)
+            throw readError(path, EFBIG);
+        out.append(block, int(n));
+    }
+    if (out.size() < size)
+        throw readError(path, 0); // it ended before its size: cut off while read
+    return out;
+}
+
+QByteArray readWhole(QIODevice& in, const QString& path, qint64 limit) {
+    QByteArray out;
+    char block[16 * 1024];
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0)
+            throw readError(path, in);
+        if (n == 0)
+            break;
+        if (out.size() + n > limit)
+            throw readError(path, EFBIG);
+        out.append(block, int(n));
+    }
+    return out;
 }
 
 void syncFolder(const QString& folder) {
@@ -169,6 +227,38 @@ void WholeFile::commit() {
         throw writeError(target_, synced != 0 ? synced : closed);
     }
     renameInPlace(side_, target_);
+}
+
+WholeFileDevice::WholeFileDevice(const QString& target) : file_(target) {}
+
+WholeFileDevice::~WholeFileDevice() {
+    QIODevice::close();
+}
+
+void WholeFileDevice::start() {
+    failure_.reset();
+    file_.open();
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+qint64 WholeFileDevice::writeData(const char* data, qint64 size) {
+    if (failure_)
+        return -1;
+    try {
+        file_.write(data, size);
+        return size;
+    } catch (const FileError& e) {
+        failure_ = e;
+        setErrorString(e.message());
+        return -1;
+    }
+}
+
+void WholeFileDevice::commit() {
+    QIODevice::close();
+    if (failure_)
+        throw *failure_;
+    file_.commit();
 }
 
 void WholeFile::cancel() noexcept {

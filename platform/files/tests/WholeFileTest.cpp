@@ -1,10 +1,13 @@
 #include "platform/files/WholeFile.h"
+#include "testing/FailingRead.h"
 #include "testing/SmallDisk.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -88,6 +91,61 @@ TEST(WholeFile, ReplacesWholeKeepingModeOwnerAndGroup) {
     EXPECT_EQ(statOf(fresh).st_mode & 0777, 0666u & ~mask);
 }
 
+// What QPdfWriter and the like write to a device is just as whole: the
+// earlier file stays until the new one is complete and in place.
+TEST(WholeFile, ADeviceWrittenWholeTakesThePlaceOfTheFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Report.pdf"));
+    writeText(target, "earlier");
+    {
+        files::WholeFileDevice out(target);
+        out.start();
+        EXPECT_EQ(out.write(QByteArray(100 * 1024, 'p')), 100 * 1024);
+        EXPECT_EQ(readText(target), QByteArray("earlier"));
+    }
+    EXPECT_EQ(readText(target), QByteArray("earlier")) << "a device dropped before commit";
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Report.pdf")});
+    files::WholeFileDevice out(target);
+    out.start();
+    out.write("%PDF");
+    out.commit();
+    EXPECT_EQ(readText(target), QByteArray("%PDF"));
+}
+
+// A file is read to its end or refused, naming it: a read error half way,
+// a file larger than its kind, a missing file.
+TEST(WholeFile, ReadsWholeOrRefuses) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Department.rpt"));
+    const QByteArray text = QByteArray("title \"Departments\"\n").repeated(5000);
+    writeText(path, text);
+    EXPECT_EQ(files::readWholeFile(path, text.size()), text);
+    const auto refusal = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const files::FileError& e) {
+            return e.message();
+        }
+        return QStringLiteral("read");
+    };
+    EXPECT_EQ(refusal([&] { files::readWholeFile(path, text.size() - 1); }),
+              QStringLiteral("Could not read '%1': the file is too large.").arg(path));
+    EXPECT_TRUE(refusal([&] { files::readWholeFile(path + QStringLiteral("x"), 1000); })
+                    .startsWith(QStringLiteral("Could not read '%1x': ").arg(path)));
+
+    for (const qsizetype before : {qsizetype(0), qsizetype(280), qsizetype(20000)}) {
+        test::FailingRead cut(text.left(before));
+        ASSERT_TRUE(cut.file().isOpen());
+        EXPECT_EQ(refusal([&] { files::readWhole(cut.file(), path, text.size()); }),
+                  QStringLiteral("Could not read '%1': Input/output error.").arg(path))
+            << before << " bytes before the error";
+    }
+    QBuffer whole;
+    whole.setData(text);
+    whole.open(QIODevice::ReadOnly);
+    EXPECT_EQ(files::readWhole(whole, path, text.size()), text);
+}
+
 TEST(WholeFile, FullDiskLeavesTheEarlierFile) {
     test::SmallDisk disk(256 * 1024);
     if (!disk.mounted())
@@ -109,6 +167,19 @@ TEST(WholeFile, FullDiskLeavesTheEarlierFile) {
             EXPECT_TRUE(e.diskFull()) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Clock.txt"))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("disk is full"))) << e.what();
+        }
+        EXPECT_EQ(readText(target), QByteArray("earlier"));
+        EXPECT_FALSE(QFile::exists(files::sideNameOf(target)));
+
+        files::WholeFileDevice device(target);
+        try {
+            device.start();
+            for (int i = 0; i < 100; ++i)
+                device.write(QByteArray(4096, 'p'));
+            device.commit();
+            ADD_FAILURE() << "a device on a full disk reported done, " << left << " bytes left";
+        } catch (const files::FileError& e) {
+            EXPECT_TRUE(e.diskFull()) << e.what();
         }
         EXPECT_EQ(readText(target), QByteArray("earlier"));
         EXPECT_FALSE(QFile::exists(files::sideNameOf(target)));
