@@ -1,6 +1,7 @@
 #include "PageRenderer.h"
 
-#include <QFileInfo>
+#include "platform/files/WholeFile.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -83,18 +84,26 @@ bool paintAll(const Document& doc, QPagedPaintDevice& device, int dpi, const std
 } // namespace
 
 bool writePdf(const Document& doc, const QString& path, const std::vector<int>& pages, QString* error) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(layoutOf(doc));
-    writer.setCreator(QStringLiteral("PLAX"));
-    if (!paintAll(doc, writer, writer.resolution(), pages, error))
-        return false;
-    if (!QFileInfo::exists(path)) {
+    // The writer writes through a device that checks every write; the file
+    // takes its name only when it is complete.
+    try {
+        files::WholeFileDevice out(path);
+        out.start();
+        {
+            QPdfWriter writer(&out);
+            writer.setResolution(1200);
+            writer.setPageLayout(layoutOf(doc));
+            writer.setCreator(QStringLiteral("PLAX"));
+            if (!paintAll(doc, writer, writer.resolution(), pages, error))
+                return false;
+        }
+        out.commit();
+        return true;
+    } catch (const files::FileError& e) {
         if (error)
-            *error = QStringLiteral("The file %1 could not be written.").arg(path);
+            *error = e.message();
         return false;
     }
-    return true;
 }
 
 bool printPages(const Document& doc, QPrinter& printer, const std::vector<int>& pages, QString* error) {

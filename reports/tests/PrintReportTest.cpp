@@ -7,6 +7,7 @@
 #include "core/common/Screens.h"
 #include "reports/ReportMenus.h"
 #include "testing/ScreenEvents.h"
+#include "testing/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -78,6 +79,44 @@ TEST_F(PrintReportTest, PrintingWithoutAPrinterWritesAPdfAndSaysWhere) {
     ASSERT_EQ(responder_.messages.size(), 2u);
     EXPECT_TRUE(responder_.messages[0].text.contains(DataPath + pdfFiles().front()));
     EXPECT_EQ(responder_.messages[1].title, QStringLiteral("Print Status")) << "the status box comes last";
+}
+
+// A PDF is said to be saved only once the whole file is there: on a full
+// disk the print fails naming the file and the disk, leaves nothing of the
+// file, and the dialog stays for another try.
+TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
+    test::SmallDisk disk(1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    DataPath = disk.dir() + QStringLiteral("Data/");
+    ASSERT_TRUE(QDir().mkpath(DataPath));
+    const auto leftInData = [] { return QDir(DataPath).entryList(QDir::Files | QDir::Hidden); };
+    test::DialogDriver<frmPrintFrm> dialog([&](frmPrintFrm& dlg) {
+        for (const qint64 left : {qint64(0), qint64(4096)}) {
+            disk.unfill();
+            disk.fill(left);
+            responder_.messages.clear();
+            QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+            ASSERT_EQ(responder_.messages.size(), 1u) << left << " bytes free";
+            const QString text = responder_.messages[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Could not write '") + DataPath + QStringLiteral("Department-")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral(".pdf': the disk is full."))) << text.toStdString();
+            EXPECT_TRUE(responder_.messages[0].title.startsWith(QStringLiteral("CR-")));
+            EXPECT_TRUE(leftInData().isEmpty()) << leftInData().join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(dlg.isVisible());
+        }
+        disk.unfill();
+        responder_.messages.clear();
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(OpenReportEngine());
+    PrintReport(kToPrinter, QStringLiteral("Department.rpt"), QString());
+    EXPECT_EQ(dialog.driven(), 1);
+    ASSERT_EQ(leftInData().size(), 1);
+    ASSERT_FALSE(responder_.messages.empty());
+    EXPECT_TRUE(responder_.messages[0].text.endsWith(DataPath + leftInData().front()));
+    EXPECT_TRUE(pdfText(DataPath + leftInData().front()).contains(QStringLiteral("Administration")));
 }
 
 TEST_F(PrintReportTest, AMissingReportFileStopsWithTheErrorBox) {
