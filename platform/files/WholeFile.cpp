@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,42 +47,23 @@ FileError readError(const QString& path, int code) {
 }
 
 FileError readError(const QString& path, const QIODevice& in) {
-    return FileError(path, EIO,
+    const auto* file = qobject_cast<const QFileDevice*>(&in);
+    const int code = file && file->error() == QFileDevice::PermissionsError ? EACCES : EIO;
+    return FileError(path, code,
                      QStringLiteral("Could not read '%1': %2.").arg(QDir::toNativeSeparators(path), in.errorString()));
 }
 
 QByteArray readWholeFile(const QString& path, qint64 limit) {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw readError(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        throw readError(path, errno);
-    const qint64 size = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw readError(path, in);
+    const qint64 size = in.isSequential() ? -1 : in.size();
     if (size > limit)
         throw readError(path, EFBIG);
-    QByteArray out;
-    out.reserve(int(std::max<qint64>(size, 0)));
-    char block[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw readError(path, errno);
-        if (n == 0)
-            break;
-        if (out.size() + n > limit)
-            throw readError(path, EFBIG);
-        out.append(block, int(n));
-    }
-    if (out.size() < size)
-        throw readError(path, 0); // it ended before its size: cut off while read
-    return out;
+    const QByteArray bytes = readWhole(in, path, limit);
+    if (bytes.size() < size)
+        throw readError(path, 0); // cut off while it was read
+    return bytes;
 }
 
 QByteArray readWhole(QIODevice& in, const QString& path, qint64 limit) {

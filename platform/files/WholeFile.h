@@ -51,7 +51,8 @@ FileError readError(const QString& path, const QIODevice& in);
 
 // The whole file at `path`, every read checked. A file of more than `limit`
 // bytes is refused (EFBIG), and so is one that ends before the size it had
-// when it was opened. Raises FileError naming the file.
+// when it was opened. Raises FileError naming the file, also when it cannot
+// be opened.
 QByteArray readWholeFile(const QString& path, qint64 limit);
 // The same from a device open for reading (a file Qt opened, a pipe);
 // `path` names it in the message.

@@ -119,14 +119,49 @@ TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
     EXPECT_TRUE(pdfText(DataPath + leftInData().front()).contains(QStringLiteral("Administration")));
 }
 
-TEST_F(PrintReportTest, AMissingReportFileStopsWithTheErrorBox) {
-    ASSERT_TRUE(OpenReportEngine());
-    PrintReport(kToWindow, QStringLiteral("Nothing.rpt"), QString());
-    ASSERT_EQ(responder_.messages.size(), 1u);
-    EXPECT_EQ(responder_.messages[0].text, QStringLiteral("Could not start the print job."));
-    EXPECT_EQ(responder_.messages[0].title, QStringLiteral("Zelto Error#: 00"));
-    EXPECT_EQ(responder_.messages[0].icon, ui::Icon::Critical);
-    EXPECT_FALSE(print::PEEngineIsOpen());
+// A report file that cannot be used says what is wrong with it and where,
+// after the box's own words; none runs out of stack or time, however deep
+// its formulas go.
+TEST_F(PrintReportTest, AReportFileThatCannotBeUsedSaysWhatIsWrongAndWhere) {
+    const QString head = QStringLiteral("title \"Broken\"\ntable Department\nformula CompanyName = ''\n");
+    const QString column = QStringLiteral("column \"No\" {Department.DepartmentNo}\n");
+    writeReport(QStringLiteral("Deep.rpt"), head + QStringLiteral("formula X = ") + QString(200000, QLatin1Char('(')) +
+                                                QLatin1Char('1') + QString(200000, QLatin1Char(')')) +
+                                                QLatin1Char('\n') + column);
+    writeReport(QStringLiteral("Big.rpt"), head + column + QStringLiteral("summary \"x\"\n").repeated(100000));
+    const auto chain = [&](int levels) {
+        QString text = head;
+        for (int i = 0; i < levels; ++i)
+            text += QStringLiteral("formula F%1 = {@F%2} + 1\n").arg(i).arg(i + 1);
+        return text + QStringLiteral("formula F%1 = 1\ncolumn \"F\" {@F0}\n").arg(levels);
+    };
+    writeReport(QStringLiteral("Chain.rpt"), chain(20000));
+    writeReport(QStringLiteral("Shallow.rpt"), chain(50));
+    const QString cannotStart = QStringLiteral("Could not start the print job.\n\n");
+    const struct {
+        const char* file;
+        QString text;
+    } cases[] = {
+        {"Nothing.rpt", cannotStart + QStringLiteral("The report file %1Reports/Nothing.rpt does not exist.").arg(AppPath)},
+        {"Deep.rpt", cannotStart + QStringLiteral("Deep.rpt, line 4: Formula error: The formula is nested too deeply "
+                                                  "(more than 100 levels) (at position 101).")},
+        {"Big.rpt", cannotStart + QStringLiteral("Could not read '%1Reports/Big.rpt': the file is too large.").arg(AppPath)},
+        {"Chain.rpt", QStringLiteral("Printing records: The formula F100 refers to formulas nested too deeply (more "
+                                     "than 100 levels).")},
+    };
+    for (const auto& c : cases) {
+        responder_.messages.clear();
+        ASSERT_TRUE(OpenReportEngine());
+        PrintReport(kToWindow, QString::fromLatin1(c.file), QString());
+        ASSERT_EQ(responder_.messages.size(), 1u) << c.file;
+        EXPECT_EQ(responder_.messages[0].text, c.text) << c.file;
+        if (responder_.messages[0].text.startsWith(cannotStart)) {
+            EXPECT_EQ(responder_.messages[0].title, QStringLiteral("Zelto Error#: 00"));
+            EXPECT_EQ(responder_.messages[0].icon, ui::Icon::Critical);
+        }
+        EXPECT_FALSE(print::PEEngineIsOpen());
+    }
+    EXPECT_TRUE(printToPdf(QStringLiteral("Shallow.rpt")).contains(QStringLiteral("51")));
 }
 
 TEST_F(PrintReportTest, AttendanceReportsNeedTheirSubreport) {
