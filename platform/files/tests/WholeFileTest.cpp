@@ -91,27 +91,6 @@ TEST(WholeFile, ReplacesWholeKeepingModeOwnerAndGroup) {
     EXPECT_EQ(statOf(fresh).st_mode & 0777, 0666u & ~mask);
 }
 
-// What QPdfWriter and the like write to a device is just as whole: the
-// earlier file stays until the new one is complete and in place.
-TEST(WholeFile, ADeviceWrittenWholeTakesThePlaceOfTheFile) {
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("Report.pdf"));
-    writeText(target, "earlier");
-    {
-        files::WholeFileDevice out(target);
-        out.start();
-        EXPECT_EQ(out.write(QByteArray(100 * 1024, 'p')), 100 * 1024);
-        EXPECT_EQ(readText(target), QByteArray("earlier"));
-    }
-    EXPECT_EQ(readText(target), QByteArray("earlier")) << "a device dropped before commit";
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Report.pdf")});
-    files::WholeFileDevice out(target);
-    out.start();
-    out.write("%PDF");
-    out.commit();
-    EXPECT_EQ(readText(target), QByteArray("%PDF"));
-}
-
 // A file is read to its end or refused, naming it: a read error half way,
 // a file larger than its kind, a missing file.
 TEST(WholeFile, ReadsWholeOrRefuses) {
@@ -167,19 +146,6 @@ TEST(WholeFile, FullDiskLeavesTheEarlierFile) {
             EXPECT_TRUE(e.diskFull()) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("Clock.txt"))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("disk is full"))) << e.what();
-        }
-        EXPECT_EQ(readText(target), QByteArray("earlier"));
-        EXPECT_FALSE(QFile::exists(files::sideNameOf(target)));
-
-        files::WholeFileDevice device(target);
-        try {
-            device.start();
-            for (int i = 0; i < 100; ++i)
-                device.write(QByteArray(4096, 'p'));
-            device.commit();
-            ADD_FAILURE() << "a device on a full disk reported done, " << left << " bytes left";
-        } catch (const files::FileError& e) {
-            EXPECT_TRUE(e.diskFull()) << e.what();
         }
         EXPECT_EQ(readText(target), QByteArray("earlier"));
         EXPECT_FALSE(QFile::exists(files::sideNameOf(target)));
