@@ -113,6 +113,8 @@ public:
 
     // Creates the side file; raises FileError.
     void start();
+    // A write has failed: commit() will raise it.
+    bool failed() const { return failure_.has_value(); }
     void commit();
     bool isSequential() const override { return true; }
 

@@ -79,7 +79,11 @@ bool paintAll(const Document& doc, QPagedPaintDevice& device, int dpi, const std
         first = false;
         paintPage(painter, doc, i, dpi / kTwipsPerInch);
     }
-    return painter.end();
+    if (painter.end())
+        return true;
+    if (error)
+        *error = QStringLiteral("The output device could not finish the pages.");
+    return false;
 }
 } // namespace
 
@@ -89,14 +93,17 @@ bool writePdf(const Document& doc, const QString& path, const std::vector<int>& 
     try {
         files::WholeFileDevice out(path);
         out.start();
+        bool painted = false;
         {
             QPdfWriter writer(&out);
             writer.setResolution(1200);
             writer.setPageLayout(layoutOf(doc));
             writer.setCreator(QStringLiteral("PLAX"));
-            if (!paintAll(doc, writer, writer.resolution(), pages, error))
-                return false;
+            painted = paintAll(doc, writer, writer.resolution(), pages, error);
         }
+        // A failed write says more than the painter can.
+        if (!painted && !out.failed())
+            return false;
         out.commit();
         return true;
     } catch (const files::FileError& e) {
