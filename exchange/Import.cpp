@@ -49,16 +49,17 @@ QString invalidValueText(const InvalidValue& v) {
         .arg(shown, QString::number(v.line), importCaptions().value(v.code));
 }
 
-// Whether a field read from the file is written into the new row. A value
-// missing from the file leaves the column at its default; so does an empty
-// value for the fields that must not hold empty text and for the numbers,
-// dates and Booleans (which the export writes as "" when they are Null).
+// What a read error leaves imported, after its message.
 QString addedBeforeTheError(int added) {
     return (added == 1 ? QStringLiteral("1 employee was added")
                        : QStringLiteral("%1 employees were added").arg(added)) +
            QStringLiteral(" from the lines before it; the rest of the file was not imported.");
 }
 
+// Whether a field read from the file is written into the new row. A value
+// missing from the file leaves the column at its default; so does an empty
+// value for the fields that must not hold empty text and for the numbers,
+// dates and Booleans (which the export writes as "" when they are Null).
 bool isSet(int code, const RawValue& v) {
     if (v.isEmpty())
         return false;
