@@ -4,9 +4,9 @@
 #include "QuotedText.h"
 #include "core/common/Common.h"
 #include "core/common/Globals.h"
+#include "platform/files/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -41,19 +41,18 @@ ColumnKind attendanceKind(const QString& column) {
 // Writes one line per row as the rows are read, in Windows-1252 while every
 // value fits it; the first value that does not starts the file again in
 // UTF-8 (returned in `encoding`). No row is kept, so ten years of clock data
-// take no more memory than one row. The file is closed when this returns or
-// raises, and the lines written so far stay in it.
+// take no more memory than one row. The file is written whole or not at
+// all: a failure (a full disk) leaves the earlier file as it was and no part
+// of the new one, and raises files::FileError naming the file.
 void writeRows(const QString& path, db::Query& query, const db::Params& params,
                const QList<ColumnKind>& kinds, TextEncoding& encoding) {
-    QFile file(path);
-    const auto fail = [&file] { throw std::runtime_error(file.errorString().toStdString()); };
     struct StartAgainInUtf8 {};
+    files::WholeFile file(path);
     encoding = TextEncoding::Windows1252;
     for (;;) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail();
-        if (encoding == TextEncoding::Utf8 && file.write(kUtf8Bom) < 0)
-            fail();
+        file.open(); // drops what a start in Windows-1252 wrote
+        if (encoding == TextEncoding::Utf8)
+            file.write(kUtf8Bom);
         QStringList texts;
         try {
             query.forEachRow(params, [&](const std::vector<db::Value>& row) {
@@ -62,16 +61,13 @@ void writeRows(const QString& path, db::Query& query, const db::Params& params,
                     texts << valueText(row[size_t(i)], kinds[i]);
                 if (encoding == TextEncoding::Windows1252 && encodingFor(texts) == TextEncoding::Utf8)
                     throw StartAgainInUtf8{};
-                if (file.write(quotedLine(texts, encoding)) < 0)
-                    fail();
+                file.write(quotedLine(texts, encoding));
             });
         } catch (const StartAgainInUtf8&) {
-            file.close();
             encoding = TextEncoding::Utf8;
             continue;
         }
-        if (!file.flush())
-            fail();
+        file.commit();
         return;
     }
 }

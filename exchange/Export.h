@@ -2,7 +2,9 @@
 // The personnel export (chosen employee fields, all, active or inactive
 // employees) and the attendance export (every row of [Time Attendance]),
 // both to quoted comma-separated text files. Messages go through the
-// program's dialog module; nothing here opens a window of its own.
+// program's dialog module; nothing here opens a window of its own. A file
+// is written whole or not at all: a write that fails (a full disk) says
+// what failed and leaves the earlier file as it was, and no part file.
 
 #include "platform/db/Database.h"
 

@@ -3,6 +3,7 @@
 #include "FieldTable.h"
 #include "QuotedText.h"
 #include "platform/db/DbError.h"
+#include "platform/files/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFile>
@@ -48,6 +49,13 @@ QString invalidValueText(const InvalidValue& v) {
         .arg(shown, QString::number(v.line), importCaptions().value(v.code));
 }
 
+// What a read error leaves imported, after its message.
+QString addedBeforeTheError(int added) {
+    return (added == 1 ? QStringLiteral("1 employee was added")
+                       : QStringLiteral("%1 employees were added").arg(added)) +
+           QStringLiteral(" from the lines before it; the rest of the file was not imported.");
+}
+
 // Whether a field read from the file is written into the new row. A value
 // missing from the file leaves the column at its default; so does an empty
 // value for the fields that must not hold empty text and for the numbers,
@@ -67,23 +75,40 @@ bool isSet(int code, const RawValue& v) {
 } // namespace
 
 ImportResult ImportPersonnel(db::Database& db, const QString& path, const QList<int>& codes, ImportCounts* counts) {
-    ImportCounts tally;
     if (counts)
-        *counts = tally;
+        *counts = ImportCounts();
     if (path.isEmpty()) {
         message(QStringLiteral("Can't Import! Please select a file path!"), ui::Icon::Exclamation);
         return ImportResult::NoFile;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message(QStringLiteral("File not found"), ui::Icon::Information);
+        return ImportResult::Failed;
+    }
+    return ImportPersonnel(db, file, path, codes, counts);
+}
+
+ImportResult ImportPersonnel(db::Database& db, QIODevice& file, const QString& path, const QList<int>& codes,
+                             ImportCounts* counts) {
+    ImportCounts tally;
+    if (counts)
+        *counts = tally;
     std::optional<ui::WaitCursor> wait(std::in_place);
     // Records imported before a failure stay: the transaction is committed
     // on every road out.
     std::optional<db::Database::Transaction> tx;
     ImportResult result = ImportResult::Done;
+    // Shown once the transaction is over, so a clock terminal is never kept
+    // waiting for the write lock while the box is up.
+    QString refusal;
+    ui::Icon refusalIcon = ui::Icon::Information;
+    const auto refuse = [&](ImportResult why, const QString& text, ui::Icon icon) {
+        result = why;
+        refusal = text;
+        refusalIcon = icon;
+    };
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("File not found");
-
         tx.emplace(db);
         db::Query exists = db.prepare(QStringLiteral("SELECT count(*) FROM Employee WHERE ID = ?"));
         QuotedReader reader(file);
@@ -92,22 +117,22 @@ ImportResult ImportPersonnel(db::Database& db, const QString& path, const QList<
             try {
                 rec = reader.next();
             } catch (const ValueTooLong& e) {
-                wait.reset();
-                message(QStringLiteral("Can't Import File! A value in line %1 is longer than %2 characters.")
-                            .arg(e.line)
-                            .arg(QLocale().toString(qint64(QuotedReader::kMaxValueLength))),
-                        ui::Icon::Exclamation);
-                result = ImportResult::ValueTooLong;
+                refuse(ImportResult::ValueTooLong,
+                       QStringLiteral("Can't Import File! A value in line %1 is longer than %2 characters.")
+                           .arg(e.line)
+                           .arg(QLocale().toString(qint64(QuotedReader::kMaxValueLength))),
+                       ui::Icon::Exclamation);
                 break;
             }
+            if (reader.failed())
+                break; // the record may be cut short
             if (rec.empty())
                 continue; // a blank line
             if (rec.size() < size_t(codes.size())) {
-                wait.reset();
-                message(QStringLiteral("Can't Import File! Number of fields to import greater than Number of "
-                                       "Fields In the text file"),
-                        ui::Icon::Exclamation);
-                result = ImportResult::TooFewFields;
+                refuse(ImportResult::TooFewFields,
+                       QStringLiteral("Can't Import File! Number of fields to import greater than Number of "
+                                      "Fields In the text file"),
+                       ui::Icon::Exclamation);
                 break;
             }
             std::array<RawValue, kFieldCount> fields;
@@ -117,9 +142,8 @@ ImportResult ImportPersonnel(db::Database& db, const QString& path, const QList<
 
             const QString id = fields[fID].text;
             if (id.isEmpty()) {
-                wait.reset();
-                message(QStringLiteral("Employee ID is required to add a new reccord!"), ui::Icon::Information);
-                result = ImportResult::NoEmployeeId;
+                refuse(ImportResult::NoEmployeeId, QStringLiteral("Employee ID is required to add a new reccord!"),
+                       ui::Icon::Information);
                 break;
             }
             if (exists.scalar({id}).toInt() > 0) {
@@ -152,13 +176,15 @@ ImportResult ImportPersonnel(db::Database& db, const QString& path, const QList<
                     throw InvalidValue{reader.recordLine(), code, fields[size_t(code)].text};
                 }
             } catch (const InvalidValue& v) {
-                wait.reset();
-                message(invalidValueText(v), ui::Icon::Exclamation);
-                result = ImportResult::InvalidValue;
+                refuse(ImportResult::InvalidValue, invalidValueText(v), ui::Icon::Exclamation);
                 break;
             }
             ++tally.added;
         }
+        if (result == ImportResult::Done && reader.failed())
+            refuse(ImportResult::Unreadable,
+                   files::readError(path, file).message() + QLatin1Char(' ') + addedBeforeTheError(tally.added),
+                   ui::Icon::Information);
         tx->commit();
     } catch (const std::exception& e) {
         try {
@@ -178,6 +204,8 @@ ImportResult ImportPersonnel(db::Database& db, const QString& path, const QList<
         *counts = tally;
     if (result == ImportResult::Done)
         message(QStringLiteral("File Imported successfully!"), ui::Icon::Information);
+    else
+        message(refusal, refusalIcon);
     return result;
 }
 

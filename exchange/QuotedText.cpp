@@ -84,14 +84,17 @@ QuotedReader::QuotedReader(const QByteArray& contents, qsizetype maxValues, qsiz
 }
 
 void QuotedReader::start() {
-    encoding_ = text::detectEncoding(*in_);
+    encoding_ = text::detectEncoding(*in_, &failed_);
     decoder_.emplace(encoding_);
 }
 
 int QuotedReader::peek(qsizetype ahead) {
     while (pos_ + ahead >= text_.size()) {
+        if (failed_)
+            return -1;
         char buffer[4096];
         const qint64 n = in_->read(buffer, sizeof buffer);
+        failed_ = n < 0;
         if (n <= 0)
             return -1;
         if (pos_ >= kChunk) {

@@ -80,8 +80,15 @@ public:
     QuotedReader& operator=(const QuotedReader&) = delete;
 
     TextEncoding encoding() const { return encoding_; }
+    // True at the end of the file, and once it cannot be read further.
     bool atEnd() { return peek(0) < 0; }
+    // A record cut short by a read error is returned as far as it was read:
+    // check failed() before using it.
     Record next();
+    // Reading stopped on a read error (in the first pass over the bytes,
+    // which then ends reading at once, or in this one) rather than at the
+    // end of the file.
+    bool failed() const { return failed_; }
     // The line on which the record last returned by next() started.
     qint64 recordLine() const { return recordLine_; }
 
@@ -97,6 +104,7 @@ private:
     qsizetype maxValues_;
     qsizetype maxValueLength_;
     TextEncoding encoding_ = TextEncoding::Windows1252;
+    bool failed_ = false;
     std::optional<text::TextDecoder> decoder_;
     QString text_; // decoded and not yet taken
     qsizetype pos_ = 0;

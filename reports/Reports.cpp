@@ -53,6 +53,16 @@ void waitForPreview(short job) {
     loop.exec();
 }
 
+// The engine's text of the last error of a job (0: of a call without one).
+QString engineErrorText(short job) {
+    PEHandle handle = 0;
+    short length = 0;
+    PEGetErrorText(job, &handle, &length);
+    QByteArray buffer(qsizetype(length) + 1, ' ');
+    PEGetHandleString(handle, buffer.data(), short(buffer.size()));
+    return QString::fromLatin1(buffer.constData(), qstrnlen(buffer.constData(), size_t(buffer.size())));
+}
+
 // Closes a preview window that never received its preview.
 void closeHost(QWidget* host) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(host->parentWidget()))
@@ -95,12 +105,7 @@ void installReportEngineHooks() {
 bool OpenReportEngine() {
     installReportEngineHooks();
     if (PEOpenEngine() == 0) {
-        PEHandle h = 0;
-        short len = 0;
-        PEGetErrorText(0, &h, &len);
-        QByteArray text(len + 1, '\0');
-        PEGetHandleString(h, text.data(), short(len + 1));
-        ShowError(QStringLiteral("TM-"), QString::fromLatin1(text.constData()));
+        ShowError(QStringLiteral("TM-"), engineErrorText(0));
         return false;
     }
     return true;
@@ -113,7 +118,8 @@ void PrintReport(short destination, const QString& reportFile, const QString& se
         job = PEOpenPrintJob(AppPath + QStringLiteral("Reports/") + reportFile);
         ReportJob = job;
         if (job == 0) {
-            ShowError(QStringLiteral("0"), QStringLiteral("Could not start the print job."));
+            // What is wrong with the report file, and where, follows.
+            ShowError(QStringLiteral("0"), QStringLiteral("Could not start the print job.\n\n") + engineErrorText(0));
             PECloseEngine();
             return;
         }
@@ -211,14 +217,7 @@ void SetEmployeeSortFields(short sortChoice, short job) {
 
 void ShowReportError(short job) {
     const short code = PEGetErrorCode(job);
-    PEHandle handle = 0;
-    short length = 0;
-    PEGetErrorText(job, &handle, &length);
-    QByteArray buffer(qsizetype(length) + 1, ' ');
-    PEGetHandleString(handle, buffer.data(), short(buffer.size()));
-    const QString text =
-        QString::fromLatin1(buffer.constData(), qstrnlen(buffer.constData(), size_t(buffer.size())));
-    ui::MsgBox(text, ui::Buttons::OK, ui::Icon::None, QStringLiteral("CR-") + QString::number(code));
+    ui::MsgBox(engineErrorText(job), ui::Buttons::OK, ui::Icon::None, QStringLiteral("CR-") + QString::number(code));
 }
 
 short GetReportJobStatus(short job, ReportJobInfo& info) {

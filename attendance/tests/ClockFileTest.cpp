@@ -3,6 +3,7 @@
 #include "attendance/LineReader.h"
 #include "core/common/Common.h"
 #include "platform/ui/Dialogs.h"
+#include "testing/FailingRead.h"
 #include "testing/KillMidWrite.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace plax;
@@ -35,39 +33,8 @@ void writeFile(const QString& path, const QByteArray& data) {
     f.write(data);
 }
 
-// A download that fails half way, as one from a stick pulled out does: the
-// master side of a pseudo-terminal, to which a thread writes `bytes` from
-// the other side and then closes it. Reading gives those bytes, then an I/O
-// error.
-class FailingDownload {
-public:
-    explicit FailingDownload(QByteArray bytes) {
-        termios raw{};
-        cfmakeraw(&raw);
-        int slave = -1;
-        if (::openpty(&master_, &slave, nullptr, &raw, nullptr) != 0)
-            return;
-        writer_ = std::thread([slave, bytes = std::move(bytes)] {
-            // Stops early only when the reading side is gone.
-            for (qsizetype done = 0, n = 0; done < bytes.size() && n >= 0; done += n)
-                n = ::write(slave, bytes.constData() + done, size_t(bytes.size() - done));
-            ::close(slave);
-        });
-        file_.open(master_, QIODevice::ReadOnly);
-    }
-    ~FailingDownload() {
-        file_.close();
-        ::close(master_); // a writer still blocked gets its error
-        if (writer_.joinable())
-            writer_.join();
-    }
-    QFile& file() { return file_; }
-
-private:
-    int master_ = -1;
-    std::thread writer_;
-    QFile file_;
-};
+// A download that fails half way, as one from a stick pulled out does.
+using FailingDownload = test::FailingRead;
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -257,11 +258,15 @@ void frmMDI::MDIForm_Load() {
     LoadCompanySettings();
     if (CompanyDb && CompanyDb->isOpen()) {
         // A file of an earlier version is brought up to date once. Should
-        // another program hold it now, nothing changes and the next start
-        // tries again.
+        // that fail (another program holds it, the disk is full), nothing
+        // changes, the user is told, and the next start tries again.
         try {
             schema::upgradeCompanyDb(*CompanyDb, Company);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            ui::MsgBox(QStringLiteral("The company file '%1' could not be brought up to date (%2). It is kept as it "
+                                      "was, and the update will be tried again at the next start.")
+                           .arg(QDir::toNativeSeparators(CompanyDbPath), QString::fromUtf8(e.what())),
+                       ui::Buttons::OK, ui::Icon::Exclamation);
         }
         // A week archived or restored when the program ended half way is
         // finished or put back, as its commit decided.

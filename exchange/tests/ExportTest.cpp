@@ -2,6 +2,8 @@
 #include "exchange/Export.h"
 #include "exchange/FieldTable.h"
 #include "exchange/QuotedText.h"
+#include "platform/files/WholeFile.h"
+#include "testing/SmallDisk.h"
 
 #include <QFileInfo>
 
@@ -88,6 +90,43 @@ TEST_F(ExportTest, FailuresShowTheirOwnText) {
     answers.files.push_back(co.dir() + "no/such/folder/x.txt");
     EXPECT_EQ(ExportPersonnel(co.db(), {fID}, StatusChoice::All), ExportResult::Failed);
     EXPECT_NE(answers.last()->text, "File exported Successfully!");
+}
+
+// On a full disk the export says what failed, the disk and the file, and
+// leaves no part of a file that would look like an export: a new file is
+// not there, an earlier one is as it was.
+TEST_F(ExportTest, AFullDiskSaysSoAndLeavesNoPartFile) {
+    test::SmallDisk disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    for (int i = 0; i < 413; ++i)
+        addEmployee(QStringLiteral("E%1").arg(i), {QStringLiteral("Surname %1").arg(i), db::Value(),
+                                                    QStringLiteral("Notes of employee %1 ").arg(i).repeated(4)});
+    const QString out = disk.dir() + QStringLiteral("pers-out.txt");
+    const auto filesOnDisk = [&] { return QDir(disk.dir()).entryList(QDir::Files); };
+    for (const bool earlier : {false, true}) {
+        if (earlier)
+            write(out, "earlier\r\n");
+        for (const qint64 left : {qint64(0), qint64(4096)}) {
+            disk.unfill();
+            disk.fill(left);
+            answers.files.push_back(out);
+            if (earlier)
+                answers.answers.push_back(ui::Answer::Yes); // overwrite
+            EXPECT_EQ(ExportPersonnel(co.db(), {fID, fLastName, fNotes}, StatusChoice::All), ExportResult::Failed);
+            EXPECT_EQ(answers.texts().last(), QStringLiteral("Could not write '%1': the disk is full.").arg(out));
+            EXPECT_EQ(answers.last()->icon, ui::Icon::Information);
+            EXPECT_EQ(filesOnDisk(), earlier ? QStringList{QStringLiteral("pers-out.txt")} : QStringList());
+            if (earlier) {
+                EXPECT_EQ(contents(out), QByteArray("earlier\r\n"));
+            }
+        }
+    }
+    disk.unfill();
+    answers.files.push_back(out);
+    answers.answers.push_back(ui::Answer::Yes);
+    EXPECT_EQ(ExportPersonnel(co.db(), {fID, fLastName, fNotes}, StatusChoice::All), ExportResult::Written);
+    EXPECT_EQ(contents(out).count("\r\n"), 413);
 }
 
 TEST_F(ExportTest, AttendanceRowsWithAllColumnsOpenShiftsEmpty) {

@@ -3,6 +3,7 @@
 #include "exchange/FieldTable.h"
 #include "exchange/Import.h"
 #include "exchange/QuotedText.h"
+#include "testing/FailingRead.h"
 #include "testing/LocaleForms.h"
 
 #include <QLocale>
@@ -199,6 +200,43 @@ TEST_F(ImportTest, RefusalsKeepEarlierLines) {
     // A missing file.
     EXPECT_EQ(ImportPersonnel(co.db(), dataFile("none.txt"), {fID}), ImportResult::Failed);
     EXPECT_FALSE(ui::waitCursorShown());
+}
+
+// A file that fails to read half way (a network share gone) ends the import
+// naming the file and how many employees were added: every one of them
+// whole, none from the record the error cut short, and never "imported".
+TEST_F(ImportTest, AReadErrorEndsTheImportNamingTheFileAndWhatWasAdded) {
+    QByteArray lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += quotedLine({QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0')),
+                             QStringLiteral("Last name of employee number %1").arg(i)});
+    const QString path = dataFile("pers-in.txt");
+    // With a byte-order mark the file is read once, so the error comes half
+    // way; without one the first pass over the bytes meets it.
+    for (const QByteArray& file : {kUtf8Bom + lines, lines}) {
+        for (const qsizetype before : {qsizetype(0), qsizetype(20000)}) {
+            co.db().executeStrict("DELETE FROM Employee");
+            test::FailingRead cut(file.left(before));
+            ASSERT_TRUE(cut.file().isOpen());
+            ImportCounts counts;
+            EXPECT_EQ(ImportPersonnel(co.db(), cut.file(), path, {fID, fLastName}, &counts), ImportResult::Unreadable);
+            EXPECT_EQ(count("SELECT count(*) FROM Employee"), counts.added);
+            const bool halfWay = before > 0 && file.startsWith(kUtf8Bom);
+            EXPECT_EQ(counts.added > 100, halfWay) << counts.added;
+            EXPECT_EQ(count("SELECT count(*) FROM Employee WHERE LastName = 'Last name of employee number ' || "
+                            "CAST(substr(ID, 2) AS INTEGER)"),
+                      counts.added)
+                << "an employee cut short";
+            EXPECT_EQ(answers.texts().last(),
+                      QStringLiteral("Could not read '%1': Input/output error. %2 employees were added from the lines "
+                                     "before it; the rest of the file was not imported.")
+                          .arg(path)
+                          .arg(counts.added));
+            EXPECT_EQ(answers.last()->icon, ui::Icon::Information);
+            EXPECT_FALSE(ui::waitCursorShown());
+        }
+    }
+    EXPECT_FALSE(answers.texts().contains("File Imported successfully!"));
 }
 
 TEST_F(ImportTest, ValuesNeverReachTheStatementText) {

@@ -25,6 +25,8 @@ QString reason(int code) {
         return QStringLiteral("the disk is full");
     if (code == 0)
         return QStringLiteral("the file ended early");
+    if (code == EFBIG)
+        return QStringLiteral("the file is too large");
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
@@ -42,6 +44,42 @@ FileError writeError(const QString& path, int code) {
 FileError readError(const QString& path, int code) {
     return FileError(path, code,
                      QStringLiteral("Could not read '%1': %2.").arg(QDir::toNativeSeparators(path), reason(code)));
+}
+
+FileError readError(const QString& path, const QIODevice& in) {
+    const auto* file = qobject_cast<const QFileDevice*>(&in);
+    const int code = file && file->error() == QFileDevice::PermissionsError ? EACCES : EIO;
+    return FileError(path, code,
+                     QStringLiteral("Could not read '%1': %2.").arg(QDir::toNativeSeparators(path), in.errorString()));
+}
+
+QByteArray readWholeFile(const QString& path, qint64 limit) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw readError(path, in);
+    const qint64 size = in.isSequential() ? -1 : in.size();
+    if (size > limit)
+        throw readError(path, EFBIG);
+    const QByteArray bytes = readWhole(in, path, limit);
+    if (bytes.size() < size)
+        throw readError(path, 0); // cut off while it was read
+    return bytes;
+}
+
+QByteArray readWhole(QIODevice& in, const QString& path, qint64 limit) {
+    QByteArray out;
+    char block[16 * 1024];
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0)
+            throw readError(path, in);
+        if (n == 0)
+            break;
+        if (out.size() + n > limit)
+            throw readError(path, EFBIG);
+        out.append(block, int(n));
+    }
+    return out;
 }
 
 void syncFolder(const QString& folder) {
@@ -169,6 +207,38 @@ void WholeFile::commit() {
         throw writeError(target_, synced != 0 ? synced : closed);
     }
     renameInPlace(side_, target_);
+}
+
+WholeFileDevice::WholeFileDevice(const QString& target) : file_(target) {}
+
+WholeFileDevice::~WholeFileDevice() {
+    QIODevice::close();
+}
+
+void WholeFileDevice::start() {
+    failure_.reset();
+    file_.open();
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+qint64 WholeFileDevice::writeData(const char* data, qint64 size) {
+    if (failure_)
+        return -1;
+    try {
+        file_.write(data, size);
+        return size;
+    } catch (const FileError& e) {
+        failure_ = e;
+        setErrorString(e.message());
+        return -1;
+    }
+}
+
+void WholeFileDevice::commit() {
+    QIODevice::close();
+    if (failure_)
+        throw *failure_;
+    file_.commit();
 }
 
 void WholeFile::cancel() noexcept {

@@ -1,5 +1,5 @@
 #pragma once
-// Files written whole or not at all.
+// Files written whole or not at all, and read whole or refused.
 //
 // A file the programs replace is written under a side name beside it, every
 // write checked, flushed to the disk, and only then put in its place in one
@@ -8,10 +8,17 @@
 // earlier file as it was and no side file behind, and says what failed:
 // which file, and the disk when it is full.
 //
+// A file the programs read is read to its end with every read checked: a
+// read error (a network share gone, a stick pulled out) or a file longer
+// than its kind can be refuses it, naming the file, and nothing of it is
+// used.
+//
 // Threading: any thread; an object belongs to the thread that made it.
 
+#include <QIODevice>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace plax::files {
@@ -39,6 +46,17 @@ private:
 FileError writeError(const QString& path, int code);
 // Likewise for a read: "Could not read 'path': ...".
 FileError readError(const QString& path, int code);
+// A failed read from a device Qt opened, with the device's own reason.
+FileError readError(const QString& path, const QIODevice& in);
+
+// The whole file at `path`, every read checked. A file of more than `limit`
+// bytes is refused (EFBIG), and so is one that ends before the size it had
+// when it was opened. Raises FileError naming the file, also when it cannot
+// be opened.
+QByteArray readWholeFile(const QString& path, qint64 limit);
+// The same from a device open for reading (a file Qt opened, a pipe);
+// `path` names it in the message.
+QByteArray readWhole(QIODevice& in, const QString& path, qint64 limit);
 
 // Flushes a folder, so that a file created or renamed in it is on the disk.
 // Some network file systems cannot: that is not an error.
@@ -83,6 +101,30 @@ private:
     QString side_;
     int fd_ = -1;
     QByteArray buffer_;
+};
+
+// A WholeFile as a device, for writers that write to a QIODevice (the PDF
+// writer): a failed write is kept and makes this and every later write
+// return -1; commit() raises it, or puts the file in its place.
+class WholeFileDevice : public QIODevice {
+public:
+    explicit WholeFileDevice(const QString& target);
+    ~WholeFileDevice() override;
+
+    // Creates the side file; raises FileError.
+    void start();
+    // A write has failed: commit() will raise it.
+    bool failed() const { return failure_.has_value(); }
+    void commit();
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    WholeFile file_;
+    std::optional<FileError> failure_;
 };
 
 // The side name WholeFile writes `target` under.

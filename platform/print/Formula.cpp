@@ -10,9 +10,7 @@ using Op = FormulaNode::Op;
 
 namespace {
 
-// Formulas deeper than this are refused: parsing and evaluating recurse once
-// per level, and no formula a report needs comes near it.
-constexpr int kMaxDepth = 100;
+constexpr int kMaxDepth = Formula::kMaxDepth;
 
 [[noreturn]] void tooDeep(int pos) {
     throw FormulaError(pos, QStringLiteral("The formula is nested too deeply (more than %1 levels)").arg(kMaxDepth));

@@ -111,6 +111,11 @@ struct EvalContext {
 
 class Formula {
 public:
+    // Formulas nested deeper than this are refused: parsing and evaluating
+    // recurse once per level (a formula referring to others counts their
+    // levels too), and no formula a report needs comes near it.
+    static constexpr int kMaxDepth = 100;
+
     Formula();
     // Parses; throws FormulaError. An empty or blank text gives an empty formula.
     static Formula parse(const QString& text);

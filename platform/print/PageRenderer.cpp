@@ -1,6 +1,7 @@
 #include "PageRenderer.h"
 
-#include <QFileInfo>
+#include "platform/files/WholeFile.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -78,23 +79,38 @@ bool paintAll(const Document& doc, QPagedPaintDevice& device, int dpi, const std
         first = false;
         paintPage(painter, doc, i, dpi / kTwipsPerInch);
     }
-    return painter.end();
+    if (painter.end())
+        return true;
+    if (error)
+        *error = QStringLiteral("The output device could not finish the pages.");
+    return false;
 }
 } // namespace
 
 bool writePdf(const Document& doc, const QString& path, const std::vector<int>& pages, QString* error) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(layoutOf(doc));
-    writer.setCreator(QStringLiteral("PLAX"));
-    if (!paintAll(doc, writer, writer.resolution(), pages, error))
-        return false;
-    if (!QFileInfo::exists(path)) {
+    // The writer writes through a device that checks every write; the file
+    // takes its name only when it is complete.
+    try {
+        files::WholeFileDevice out(path);
+        out.start();
+        bool painted = false;
+        {
+            QPdfWriter writer(&out);
+            writer.setResolution(1200);
+            writer.setPageLayout(layoutOf(doc));
+            writer.setCreator(QStringLiteral("PLAX"));
+            painted = paintAll(doc, writer, writer.resolution(), pages, error);
+        }
+        // A failed write says more than the painter can.
+        if (!painted && !out.failed())
+            return false;
+        out.commit();
+        return true;
+    } catch (const files::FileError& e) {
         if (error)
-            *error = QStringLiteral("The file %1 could not be written.").arg(path);
+            *error = e.message();
         return false;
     }
-    return true;
 }
 
 bool printPages(const Document& doc, QPrinter& printer, const std::vector<int>& pages, QString* error) {

@@ -3,6 +3,8 @@
 #include "EngineJob.h"
 #include "Formula.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <cstring>
@@ -164,6 +166,8 @@ short PEOpenPrintJob(const QString& reportFilePath) {
         auto def = std::make_shared<ReportDefinition>();
         try {
             *def = ReportDefinition::load(reportFilePath);
+        } catch (const files::FileError& e) {
+            fail(pe::ReportFile, e.message());
         } catch (const DefinitionError& e) {
             fail(pe::Definition, QStringLiteral("%1, line %2: %3.")
                                      .arg(QFileInfo(reportFilePath).fileName())

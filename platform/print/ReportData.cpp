@@ -177,18 +177,14 @@ void FormulaSet::define(const QString& name, const QString& text) {
         texts_[size_t(i)] = text;
         return;
     }
+    index_.insert(name.toCaseFolded(), int(names_.size()));
     names_.push_back(name);
     texts_.push_back(text);
 }
 
 bool FormulaSet::has(const QString& name) const { return indexOf(name) >= 0; }
 
-int FormulaSet::indexOf(const QString& name) const {
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
+int FormulaSet::indexOf(const QString& name) const { return index_.value(name.toCaseFolded(), -1); }
 
 void FormulaSet::bind(const DataSet& data) {
     formulas_.clear();
@@ -216,13 +212,20 @@ FValue FormulaSet::value(int i, const Row* row) const {
         return FValue();
     if (active_[size_t(i)])
         throw TypeError(0, QStringLiteral("The formula %1 refers to itself").arg(names_[size_t(i)]));
+    if (nesting_ >= Formula::kMaxDepth)
+        throw TypeError(0, QStringLiteral("The formula %1 refers to formulas nested too deeply (more than %2 levels)")
+                               .arg(names_[size_t(i)])
+                               .arg(Formula::kMaxDepth));
     active_[size_t(i)] = 1;
+    ++nesting_;
     try {
         FValue v = formulas_[size_t(i)].evaluate(context(row));
         active_[size_t(i)] = 0;
+        --nesting_;
         return v;
     } catch (...) {
         active_[size_t(i)] = 0;
+        --nesting_;
         throw;
     }
 }

@@ -3,7 +3,8 @@
 #include "Formula.h"
 #include "PageModel.h"
 
-#include <QFile>
+#include "platform/files/WholeFile.h"
+
 #include <memory>
 
 namespace plax::print {
@@ -471,10 +472,11 @@ private:
 ReportDefinition ReportDefinition::parse(const QString& text) { return DefinitionParser().run(text); }
 
 ReportDefinition ReportDefinition::load(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DefinitionError(0, QStringLiteral("Cannot read the report file %1: %2").arg(path, f.errorString()));
-    return parse(QString::fromUtf8(f.readAll()));
+    return parse(QString::fromUtf8(files::readWholeFile(path, kMaxBytes)));
+}
+
+ReportDefinition ReportDefinition::read(QIODevice& in, const QString& path) {
+    return parse(QString::fromUtf8(files::readWhole(in, path, kMaxBytes)));
 }
 
 } // namespace plax::print

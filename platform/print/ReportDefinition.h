@@ -6,6 +6,7 @@
 // header and footer (company name, title, date printed, page N of M) are
 // the same on every report.
 
+#include <QIODevice>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -133,10 +134,17 @@ struct ReportDefinition : ReportBody {
     std::vector<SubreportDef> subreports;
     std::optional<CardDef> card; // cards instead of detail lines
 
+    // A definition is a few kilobytes; a larger file is none.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     // Throws DefinitionError with the line number.
     static ReportDefinition parse(const QString& text);
-    // Reads a file (UTF-8); a file that cannot be read raises line 0.
+    // Reads a file (UTF-8) whole before anything in it is used: a file that
+    // cannot be read to its end, or is larger than kMaxBytes, raises
+    // files::FileError naming it.
     static ReportDefinition load(const QString& path);
+    // The same from a device open for reading; `path` names it.
+    static ReportDefinition read(QIODevice& in, const QString& path);
 };
 
 } // namespace plax::print

@@ -1,12 +1,12 @@
 #include "Registry.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+
+#include <cerrno>
 
 namespace plax {
 namespace reg {
@@ -19,9 +19,8 @@ QString configHome() {
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-long codeForFileError(QFileDevice::FileError e, long otherwise) {
-    return e == QFileDevice::PermissionsError ? code::AccessDenied : otherwise;
-}
+// A registry holds a few short values; a file this large is no registry.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 bool validSectionName(const QString& s) {
     return !s.trimmed().isEmpty() && s.size() <= kMaxValueLength && !s.contains(QLatin1Char('[')) &&
@@ -52,19 +51,25 @@ QString registryFile(const QString& appKey) { return registryFolder(appKey) + QS
 
 RegistryFile::RegistryFile(const QString& appKey) : appKey_(appKey), path_(registryFile(appKey)) {}
 
+long RegistryFile::failed(const files::FileError& e, long otherwise) {
+    failure_ = e.message();
+    return e.code() == EACCES || e.code() == EPERM ? code::AccessDenied : otherwise;
+}
+
 long RegistryFile::load() {
     sections_.clear();
+    failure_.clear();
     const QFileInfo fi(path_);
     if (!fi.exists())
         return code::Success;
     if (!fi.isFile())
         return code::CantOpen;
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
-        return codeForFileError(f.error(), code::CantOpen);
-    const QString text = QString::fromUtf8(f.readAll());
-    if (f.error() != QFileDevice::NoError)
-        return codeForFileError(f.error(), code::CantOpen);
+    QString text;
+    try {
+        text = QString::fromUtf8(files::readWholeFile(path_, kMaxFileBytes));
+    } catch (const files::FileError& e) {
+        return failed(e, code::CantOpen);
+    }
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -159,6 +164,7 @@ long RegistryFile::setValue(const QString& section, const QString& name, const Q
 }
 
 long RegistryFile::save() {
+    failure_.clear();
     const QString folder = registryFolder(appKey_);
     if (!QDir().mkpath(folder))
         return QFileInfo(folder).exists() ? code::CantWrite : code::CantOpen;
@@ -169,16 +175,14 @@ long RegistryFile::save() {
             text += e.name + QLatin1Char('=') + e.value + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
-        return codeForFileError(f.error(), code::CantWrite);
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return codeForFileError(f.error(), code::CantWrite);
+    try {
+        files::WholeFile f(path_);
+        f.open();
+        f.write(text.toUtf8());
+        f.commit();
+    } catch (const files::FileError& e) {
+        return failed(e, code::CantWrite);
     }
-    if (!f.commit())
-        return codeForFileError(f.error(), code::CantWrite);
     return code::Success;
 }
 
@@ -205,21 +209,22 @@ std::optional<RegMessage> regErrorMessage(long c) {
 
 } // namespace reg
 
-void RegError(long code) {
+void RegError(long code, const QString& cause) {
     const auto m = reg::regErrorMessage(code);
     if (!m)
         return;
     // The error box of both programs: no run-time error is pending here, so
     // the number after the tag is 0.
     ui::Beep();
-    ui::MsgBox(m->message, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Zelto Error#: ") + m->tag + QLatin1Char('0'));
+    ui::MsgBox(cause.isEmpty() ? m->message : m->message + QStringLiteral("\n\n") + cause, ui::Buttons::OK,
+               ui::Icon::Critical, QStringLiteral("Zelto Error#: ") + m->tag + QLatin1Char('0'));
 }
 
 QString GetWindowsSetting(const QString& section, const QString& name, const QString& defaultValue) {
     reg::RegistryFile f(kAppKey);
     long rc = f.load();
     if (rc != reg::code::Success) {
-        RegError(rc);
+        RegError(rc, f.failure());
         return defaultValue;
     }
     bool created = false;
@@ -247,7 +252,7 @@ bool SaveWindowsSetting(const QString& appKey, const QString& section, const QSt
     if (rc == reg::code::Success)
         rc = f.setValue(section, name, value);
     if (rc != reg::code::Success) {
-        RegError(rc);
+        RegError(rc, f.failure());
         return false;
     }
     return true;

@@ -2,8 +2,9 @@
 // The program's key in the system registry, kept as a small text file per
 // user: $XDG_CONFIG_HOME/Morvu/<app>/<version>/registry.ini (default
 // ~/.config), one [section] per subkey and name=value lines below it.
-// Both programs read the same file; writes replace it atomically (a
-// temporary file renamed over it), so a crash never leaves half a file.
+// Both programs read the same file, whole or not at all; writes replace it
+// whole (platform/files/WholeFile.h: a side file renamed over it, with its
+// mode, owner and group), so a crash or a full disk never leaves half a file.
 //
 // Failures carry the system's registry error codes (RegCode), which
 // RegError turns into the numbered messages 900 to 906.
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace plax {
+
+namespace files {
+class FileError;
+}
 
 // The application key as the programs pass it: "<app>\<version>".
 inline const QString kAppKey = QStringLiteral("ZELTO-PLAX\\3.0");
@@ -62,6 +67,9 @@ public:
     long setValue(const QString& section, const QString& name, const QString& value);
     // Writes the whole file atomically.
     long save();
+    // Why the last load() or save() failed on the file, naming it ("Could
+    // not write '...': the disk is full."); empty after other failures.
+    const QString& failure() const { return failure_; }
 
 private:
     struct Entry {
@@ -73,10 +81,12 @@ private:
     };
     Section* find(const QString& section);
     const Section* find(const QString& section) const;
+    long failed(const files::FileError& e, long otherwise);
 
     QString appKey_;
     QString path_;
     std::vector<Section> sections_;
+    QString failure_;
 };
 
 // The text of a registry error, as RegError shows it: its tag and message,
@@ -97,8 +107,8 @@ QString GetWindowsSetting(const QString& section, const QString& name, const QSt
 // Writes `value` under `appKey` (normally kAppKey); a failed write shows
 // its numbered message and returns false.
 bool SaveWindowsSetting(const QString& appKey, const QString& section, const QString& name, const QString& value);
-// Shows the numbered message of a registry error code; other codes show
-// nothing.
-void RegError(long code);
+// Shows the numbered message of a registry error code, followed by its
+// cause when one is given; other codes show nothing.
+void RegError(long code, const QString& cause = QString());
 
 } // namespace plax

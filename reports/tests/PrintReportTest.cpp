@@ -7,6 +7,7 @@
 #include "core/common/Screens.h"
 #include "reports/ReportMenus.h"
 #include "testing/ScreenEvents.h"
+#include "testing/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -80,14 +81,87 @@ TEST_F(PrintReportTest, PrintingWithoutAPrinterWritesAPdfAndSaysWhere) {
     EXPECT_EQ(responder_.messages[1].title, QStringLiteral("Print Status")) << "the status box comes last";
 }
 
-TEST_F(PrintReportTest, AMissingReportFileStopsWithTheErrorBox) {
+// A PDF is said to be saved only once the whole file is there: on a full
+// disk the print fails naming the file and the disk, leaves nothing of the
+// file, and the dialog stays for another try.
+TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
+    test::SmallDisk disk(1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    DataPath = disk.dir() + QStringLiteral("Data/");
+    ASSERT_TRUE(QDir().mkpath(DataPath));
+    const auto leftInData = [] { return QDir(DataPath).entryList(QDir::Files | QDir::Hidden); };
+    test::DialogDriver<frmPrintFrm> dialog([&](frmPrintFrm& dlg) {
+        for (const qint64 left : {qint64(0), qint64(4096)}) {
+            disk.unfill();
+            disk.fill(left);
+            responder_.messages.clear();
+            QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+            ASSERT_EQ(responder_.messages.size(), 1u) << left << " bytes free";
+            const QString text = responder_.messages[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Could not write '") + DataPath + QStringLiteral("Department-")))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral(".pdf': the disk is full."))) << text.toStdString();
+            EXPECT_TRUE(responder_.messages[0].title.startsWith(QStringLiteral("CR-")));
+            EXPECT_TRUE(leftInData().isEmpty()) << leftInData().join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(dlg.isVisible());
+        }
+        disk.unfill();
+        responder_.messages.clear();
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    });
     ASSERT_TRUE(OpenReportEngine());
-    PrintReport(kToWindow, QStringLiteral("Nothing.rpt"), QString());
-    ASSERT_EQ(responder_.messages.size(), 1u);
-    EXPECT_EQ(responder_.messages[0].text, QStringLiteral("Could not start the print job."));
-    EXPECT_EQ(responder_.messages[0].title, QStringLiteral("Zelto Error#: 00"));
-    EXPECT_EQ(responder_.messages[0].icon, ui::Icon::Critical);
-    EXPECT_FALSE(print::PEEngineIsOpen());
+    PrintReport(kToPrinter, QStringLiteral("Department.rpt"), QString());
+    EXPECT_EQ(dialog.driven(), 1);
+    ASSERT_EQ(leftInData().size(), 1);
+    ASSERT_FALSE(responder_.messages.empty());
+    EXPECT_TRUE(responder_.messages[0].text.endsWith(DataPath + leftInData().front()));
+    EXPECT_TRUE(pdfText(DataPath + leftInData().front()).contains(QStringLiteral("Administration")));
+}
+
+// A report file that cannot be used says what is wrong with it and where,
+// after the box's own words; none runs out of stack or time, however deep
+// its formulas go.
+TEST_F(PrintReportTest, AReportFileThatCannotBeUsedSaysWhatIsWrongAndWhere) {
+    const QString head = QStringLiteral("title \"Broken\"\ntable Department\nformula CompanyName = ''\n");
+    const QString column = QStringLiteral("column \"No\" {Department.DepartmentNo}\n");
+    writeReport(QStringLiteral("Deep.rpt"), head + QStringLiteral("formula X = ") + QString(200000, QLatin1Char('(')) +
+                                                QLatin1Char('1') + QString(200000, QLatin1Char(')')) +
+                                                QLatin1Char('\n') + column);
+    writeReport(QStringLiteral("Big.rpt"), head + column + QStringLiteral("summary \"x\"\n").repeated(100000));
+    const auto chain = [&](int levels) {
+        QString text = head;
+        for (int i = 0; i < levels; ++i)
+            text += QStringLiteral("formula F%1 = {@F%2} + 1\n").arg(i).arg(i + 1);
+        return text + QStringLiteral("formula F%1 = 1\ncolumn \"F\" {@F0}\n").arg(levels);
+    };
+    writeReport(QStringLiteral("Chain.rpt"), chain(20000));
+    writeReport(QStringLiteral("Shallow.rpt"), chain(50));
+    const QString cannotStart = QStringLiteral("Could not start the print job.\n\n");
+    const struct {
+        const char* file;
+        QString text;
+    } cases[] = {
+        {"Nothing.rpt", cannotStart + QStringLiteral("The report file %1Reports/Nothing.rpt does not exist.").arg(AppPath)},
+        {"Deep.rpt", cannotStart + QStringLiteral("Deep.rpt, line 4: Formula error: The formula is nested too deeply "
+                                                  "(more than 100 levels) (at position 101).")},
+        {"Big.rpt", cannotStart + QStringLiteral("Could not read '%1Reports/Big.rpt': the file is too large.").arg(AppPath)},
+        {"Chain.rpt", QStringLiteral("Printing records: The formula F100 refers to formulas nested too deeply (more "
+                                     "than 100 levels).")},
+    };
+    for (const auto& c : cases) {
+        responder_.messages.clear();
+        ASSERT_TRUE(OpenReportEngine());
+        PrintReport(kToWindow, QString::fromLatin1(c.file), QString());
+        ASSERT_EQ(responder_.messages.size(), 1u) << c.file;
+        EXPECT_EQ(responder_.messages[0].text, c.text) << c.file;
+        if (responder_.messages[0].text.startsWith(cannotStart)) {
+            EXPECT_EQ(responder_.messages[0].title, QStringLiteral("Zelto Error#: 00"));
+            EXPECT_EQ(responder_.messages[0].icon, ui::Icon::Critical);
+        }
+        EXPECT_FALSE(print::PEEngineIsOpen());
+    }
+    EXPECT_TRUE(printToPdf(QStringLiteral("Shallow.rpt")).contains(QStringLiteral("51")));
 }
 
 TEST_F(PrintReportTest, AttendanceReportsNeedTheirSubreport) {

@@ -6,6 +6,7 @@
 #include "core/mdi/frmMDI.h"
 #include "platform/help/WinHelp.h"
 #include "testing/ScreenEvents.h"
+#include "testing/SmallDisk.h"
 #include "testing/TempCompany.h"
 
 #include <QAction>
@@ -153,6 +154,40 @@ TEST_F(MainWindow, OpeningAFileOfAnEarlierVersionMendsItsEarlyPunchWeeks) {
     build();
     EXPECT_EQ(CompanyDb->openRecordset("SELECT Week FROM [Time Attendance]").field(0).toInt(), 52);
     EXPECT_EQ(CompanyDb->openRecordset("PRAGMA user_version").field(0).toInt(), 2);
+}
+
+// An upgrade that cannot be written (a full disk) leaves the file as it
+// was, says so once, and is done at the next start that has room.
+TEST_F(MainWindow, AnUpgradeThatCannotBeWrittenIsSaidOnceAndDoneAtTheNextStart) {
+    test::SmallDisk disk(4 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    CompanyDb->executeScript("PRAGMA user_version = 1");
+    CompanyDb->execute("INSERT INTO Registry (RegKey, RegField, RegValue) "
+                       "VALUES ('Company Settings', 'DayStartTime', '06:00')");
+    CompanyDb->execute("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn) VALUES ('A', '2026-12-28', 0, '03:00')");
+    CompanyDb.reset();
+    CompanyDbPath = disk.dir() + "Company07.mdb";
+    ASSERT_TRUE(QFile::copy(company.path(), CompanyDbPath));
+    CompanyDb = db::Database::open(CompanyDbPath);
+    const auto week = [] { return CompanyDb->openRecordset("SELECT Week FROM [Time Attendance]").field(0).toInt(); };
+    const auto version = [] { return CompanyDb->openRecordset("PRAGMA user_version").field(0).toInt(); };
+    ASSERT_EQ(week(), 0);
+    disk.fill();
+    build();
+    ASSERT_EQ(boxes.messages.size(), 1u) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.messages[0].text, "The company file '" + CompanyDbPath +
+                                          "' could not be brought up to date (database or disk is full). It is kept "
+                                          "as it was, and the update will be tried again at the next start.");
+    EXPECT_EQ(boxes.messages[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(week(), 0);
+    EXPECT_EQ(version(), 1);
+
+    disk.unfill();
+    showMainWindow();
+    EXPECT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(week(), 52);
+    EXPECT_EQ(version(), 2);
 }
 
 TEST_F(MainWindow, OneInstancePerScreen) {

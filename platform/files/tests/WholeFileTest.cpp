@@ -1,10 +1,13 @@
 #include "platform/files/WholeFile.h"
+#include "testing/FailingRead.h"
 #include "testing/SmallDisk.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -86,6 +89,40 @@ TEST(WholeFile, ReplacesWholeKeepingModeOwnerAndGroup) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(statOf(fresh).st_mode & 0777, 0666u & ~mask);
+}
+
+// A file is read to its end or refused, naming it: a read error half way,
+// a file larger than its kind, a missing file.
+TEST(WholeFile, ReadsWholeOrRefuses) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Department.rpt"));
+    const QByteArray text = QByteArray("title \"Departments\"\n").repeated(5000);
+    writeText(path, text);
+    EXPECT_EQ(files::readWholeFile(path, text.size()), text);
+    const auto refusal = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const files::FileError& e) {
+            return e.message();
+        }
+        return QStringLiteral("read");
+    };
+    EXPECT_EQ(refusal([&] { files::readWholeFile(path, text.size() - 1); }),
+              QStringLiteral("Could not read '%1': the file is too large.").arg(path));
+    EXPECT_TRUE(refusal([&] { files::readWholeFile(path + QStringLiteral("x"), 1000); })
+                    .startsWith(QStringLiteral("Could not read '%1x': ").arg(path)));
+
+    for (const qsizetype before : {qsizetype(0), qsizetype(280), qsizetype(20000)}) {
+        test::FailingRead cut(text.left(before));
+        ASSERT_TRUE(cut.file().isOpen());
+        EXPECT_EQ(refusal([&] { files::readWhole(cut.file(), path, text.size()); }),
+                  QStringLiteral("Could not read '%1': Input/output error.").arg(path))
+            << before << " bytes before the error";
+    }
+    QBuffer whole;
+    whole.setData(text);
+    whole.open(QIODevice::ReadOnly);
+    EXPECT_EQ(files::readWhole(whole, path, text.size()), text);
 }
 
 TEST(WholeFile, FullDiskLeavesTheEarlierFile) {

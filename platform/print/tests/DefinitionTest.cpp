@@ -1,6 +1,10 @@
 #include "platform/print/ReportDefinition.h"
 
+#include "platform/files/WholeFile.h"
+#include "testing/FailingRead.h"
+
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace plax::print {
@@ -119,7 +123,29 @@ TEST(Definition, TheShippedReportsAreValid) {
     EXPECT_GE(files.size(), 4);
     for (const QString& f : files)
         EXPECT_NO_THROW(ReportDefinition::load(dir.filePath(f))) << f.toStdString();
-    EXPECT_THROW(ReportDefinition::load(dir.filePath(QStringLiteral("Missing.rpt"))), DefinitionError);
+    EXPECT_THROW(ReportDefinition::load(dir.filePath(QStringLiteral("Missing.rpt"))), files::FileError);
+}
+
+// A definition that cannot be read to its end is never used: the part read
+// before the error (the listing without its summary line) would read as a
+// definition of its own.
+TEST(Definition, ADefinitionIsReadWholeOrRefusedNamingIt) {
+    const QString path = QStringLiteral(PLAX_SOURCE_DIR "/reports/definitions/Department.rpt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    ASSERT_GT(text.size(), 280);
+    ASSERT_NO_THROW(ReportDefinition::parse(QString::fromUtf8(text.left(280))));
+    for (const qsizetype before : {qsizetype(0), qsizetype(280), text.size()}) {
+        test::FailingRead cut(text.left(before));
+        ASSERT_TRUE(cut.file().isOpen());
+        try {
+            (void)ReportDefinition::read(cut.file(), path);
+            ADD_FAILURE() << "read from a file that failed after " << before << " bytes";
+        } catch (const files::FileError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Could not read '%1': Input/output error.").arg(path));
+        }
+    }
 }
 
 } // namespace

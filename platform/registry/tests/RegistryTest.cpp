@@ -1,11 +1,14 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/tests/TempRegistry.h"
+#include "platform/files/WholeFile.h"
 #include "platform/ui/Dialogs.h"
+#include "testing/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace plax;
 
@@ -70,6 +73,40 @@ TEST(Registry, LongValuesAreCutAndSectionsAndOtherValuesSurviveWrites) {
     EXPECT_EQ(GetWindowsSetting("Company Settings", "Database", "").size(), reg::kMaxValueLength);
     // No temporary file is left beside the registry.
     EXPECT_EQ(QDir(QFileInfo(r.file()).path()).entryList(QDir::Files), QStringList{"registry.ini"});
+}
+
+// A write replaces the file whole, with its mode, owner and group; one that
+// fails (a full disk) says why after its numbered message and leaves the
+// file as it was, with no part file beside it.
+TEST(Registry, AWriteReplacesTheFileWholeOrNotAtAll) {
+    test::TempRegistry r;
+    ui::ScriptedResponder boxes;
+    ASSERT_TRUE(SaveWindowsSetting(kAppKey, "Company Settings", "Database", "/a.mdb"));
+    const QByteArray path = QFile::encodeName(r.file());
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    const bool grouped = ::chown(path.constData(), uid_t(-1), 1) == 0; // where the user may (root)
+    ASSERT_TRUE(SaveWindowsSetting(kAppKey, "Company Settings", "Database", "/b.mdb"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (grouped) {
+        EXPECT_EQ(st.st_gid, 1u);
+    }
+
+    test::SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.dir()));
+    ASSERT_TRUE(SaveWindowsSetting(kAppKey, "Company Settings", "Database", "/c.mdb"));
+    const QString before = readAll(reg::registryFile());
+    disk.fill();
+    EXPECT_FALSE(SaveWindowsSetting(kAppKey, "Company Settings", "Database", QString(200, 'd')));
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 9030");
+    EXPECT_EQ(boxes.messages[0].text,
+              "Cannot Write Key.\n\nCould not write '" + reg::registryFile() + "': the disk is full.");
+    EXPECT_EQ(readAll(reg::registryFile()), before);
+    EXPECT_EQ(QDir(reg::registryFolder()).entryList(QDir::Files), QStringList{"registry.ini"});
 }
 
 TEST(Registry, FailuresShowTheirNumberedMessages) {
