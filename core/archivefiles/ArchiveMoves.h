@@ -32,6 +32,7 @@ enum class Move { Archive, Restore };
 
 // The points of a move at which a test ends the process, in order.
 enum class MoveStep {
+    Writing,     // the new archive's rows are written, not yet committed
     FileWritten, // the new archive is complete; nothing else changed
     Recorded,    // the marker is written and the move recorded, not committed
     Committed,   // the company file committed
