@@ -77,9 +77,9 @@ class ArchiveKill : public ::testing::Test {
 TEST_F(ArchiveKill, EveryRowOfTheWeekIsInExactlyOnePlaceWhereverTheProcessEnded) {
     enum Op { Archive, ArchiveAgain, Restore };
     for (const Op op : {Archive, ArchiveAgain, Restore}) {
-        for (int i = int(MoveStep::FileWritten); i <= int(MoveStep::Forgotten); ++i) {
+        for (int i = int(MoveStep::Writing); i <= int(MoveStep::Forgotten); ++i) {
             const auto step = MoveStep(i);
-            if (op == Restore && step == MoveStep::FileWritten)
+            if (op == Restore && step <= MoveStep::FileWritten)
                 continue; // a restore writes no file
             SCOPED_TRACE(testing::Message() << "operation " << op << ", step " << i);
             test::ArchiveCompany c;
