@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <algorithm>
+
 namespace plax {
 namespace {
 
@@ -14,20 +16,25 @@ QString punchKey(QStringView id, CalDate d, TimeOfDay t) {
 
 } // namespace
 
-ArchivedPunches::ArchivedPunches(const QString& folder, const CompanySettings& s) {
+ArchivedPunches::ArchivedPunches(const QString& folder, const CompanySettings& s, const QString& key,
+                                 std::vector<CalDate> days) {
     if (folder.isEmpty())
         return; // an empty name would read the working folder
-    for (archive::ListedArchive& a : archive::listedArchives(folder, s))
-        archives_.push_back({std::move(a), false, {}});
+    std::sort(days.begin(), days.end());
+    for (archive::ListedArchive& a : archive::listedArchives(folder, s)) {
+        const auto day = std::lower_bound(days.begin(), days.end(), a.first);
+        if (day == days.end() || *day > a.last.addDays(1))
+            continue;
+        archives_.push_back({std::move(a), {}});
+        read(archives_.back(), key);
+    }
 }
 
-bool ArchivedPunches::holds(const QString& id, CalDate d, TimeOfDay t) {
+bool ArchivedPunches::holds(const QString& id, CalDate d, TimeOfDay t) const {
     QString key;
-    for (Archive& a : archives_) {
+    for (const Archive& a : archives_) {
         if (d < a.file.first || d > a.file.last.addDays(1))
             continue;
-        if (!a.read)
-            read(a);
         if (key.isEmpty())
             key = punchKey(id, d, t);
         if (a.punches.contains(key))
@@ -36,8 +43,8 @@ bool ArchivedPunches::holds(const QString& id, CalDate d, TimeOfDay t) {
     return false;
 }
 
-void ArchivedPunches::read(Archive& a) {
-    std::unique_ptr<db::Database> arc = db::Database::open(a.file.path, false, true);
+void ArchivedPunches::read(Archive& a, const QString& key) {
+    std::unique_ptr<db::Database> arc = archive::openArchive(a.file.path, key);
     db::Recordset rs = arc->openRecordset(
         QStringLiteral("SELECT EmpID, TDate, ClockIn, DateOut, ClockOut FROM [Time Attendance]"));
     for (; !rs.eof(); rs.moveNext()) {
@@ -49,7 +56,6 @@ void ArchivedPunches::read(Archive& a) {
         if (const auto d = rs.field(3).toDate(); d && out)
             a.punches.insert(punchKey(id, *d, *out));
     }
-    a.read = true;
 }
 
 } // namespace plax

@@ -15,24 +15,25 @@ namespace plax {
 
 class ArchivedPunches {
   public:
-    // The archives of `folder` as the restore lists them (none when there
-    // is no folder, or `folder` is empty).
-    ArchivedPunches(const QString& folder, const CompanySettings& s);
+    // Reads, of the archives of `folder` as the restore lists them (none
+    // when there is no folder, or `folder` is empty), those whose dates (to
+    // the day after the last, where a shift may end) hold one of `days`,
+    // with the company's archive key `key`: all before the import locks the
+    // company file, an archive being a file others can plant
+    // (archive::openArchive). Raises a DbError when one cannot be read.
+    ArchivedPunches(const QString& folder, const CompanySettings& s, const QString& key,
+                    std::vector<CalDate> days);
 
-    // True when an archive whose dates (to the day after the last, where a
-    // shift may end) hold d has a shift of employee `id` (letter case
-    // ignored, as the company file's IDs) clocked in or out at d, t. An
-    // archive file is read the first time a punch of its dates is asked
-    // about. Raises a DbError when it cannot be read.
-    bool holds(const QString& id, CalDate d, TimeOfDay t);
+    // True when an archive read holds a shift of employee `id` (letter case
+    // ignored, as the company file's IDs) clocked in or out at d, t.
+    bool holds(const QString& id, CalDate d, TimeOfDay t) const;
 
   private:
     struct Archive {
         archive::ListedArchive file;
-        bool read = false;
         QSet<QString> punches;
     };
-    void read(Archive& a);
+    void read(Archive& a, const QString& key);
 
     std::vector<Archive> archives_;
 };

@@ -235,7 +235,10 @@ void importClockFile(db::Database& db, const CompanySettings& settings, const QS
     list.sort();
     // The archives as a move cut off earlier left them would be read wrong.
     archive::settleArchiveMovesQuietly(&db, archiveFolder);
-    ArchivedPunches archived(archiveFolder, settings);
+    std::vector<CalDate> days;
+    for (const PunchList::Entry& e : list.entries())
+        days.push_back(CalDate::fromDays(e.date));
+    ArchivedPunches archived(archiveFolder, settings, archive::archiveKey(db), std::move(days));
     importSorted(db, settings, list, counts, progress, std::size_t(std::max(1, batchPunches)), archived);
 }
 

@@ -16,9 +16,8 @@ using db::Value;
 using db::sql::placeholders;
 namespace err = db::err;
 
-const QString kAttendanceColumns =
-    QStringLiteral("EmpID, TDate, Week, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin, Recalculate");
-const QString kAbsenceColumns = QStringLiteral("EmpID, TDate, Week, Reason, [Hours Paid]");
+const QString kAttendanceColumns = archiveColumnList(QStringLiteral("Time Attendance"));
+const QString kAbsenceColumns = archiveColumnList(QStringLiteral("Absence"));
 const QString kWeekRows = QStringLiteral("TDate BETWEEN ? AND ? AND Week = ?");
 const QString kDateRows = QStringLiteral("TDate BETWEEN ? AND ?");
 
@@ -55,8 +54,9 @@ void verifyRows(db::Database& arc, const QString& table, const QString& columns,
             fail(QStringLiteral("A row of %1 was not written to the archive as it stands.").arg(table));
 }
 
-void writeArchive(const QString& file, const CompanySettings& s, Recordset& attendance, Recordset& absences) {
-    std::unique_ptr<db::Database> arc = db::Database::create(file);
+void writeArchive(const QString& file, const CompanySettings& s, const QString& key, Recordset& attendance,
+                  Recordset& absences) {
+    std::unique_ptr<db::Database> arc = db::Database::create(file, key);
     // One self-contained file: no journal beside it once it is closed.
     arc->executeScript(QStringLiteral("PRAGMA journal_mode=DELETE;\nPRAGMA user_version = %1;\n")
                            .arg(schema::kSchemaVersion) +
@@ -67,18 +67,38 @@ void writeArchive(const QString& file, const CompanySettings& s, Recordset& atte
         copyRows(*arc, QStringLiteral("Absence"), kAbsenceColumns, absences);
         arc->executeStrict(QStringLiteral("INSERT INTO Info (WorkDay, DayStartTime, RoundTotal) VALUES (?, ?, ?)"),
                            {s.WorkDay, s.DayStartTime, s.RoundTotal});
+        moveStep(MoveStep::Writing);
         tx.commit();
     }
     arc->close();
 
-    std::unique_ptr<db::Database> check = db::Database::open(file, false, true);
+    // Read back as a restore reads it.
+    std::unique_ptr<db::Database> check = openArchive(file, key);
     verifyRows(*check, QStringLiteral("[Time Attendance]"), kAttendanceColumns, attendance);
     verifyRows(*check, QStringLiteral("Absence"), kAbsenceColumns, absences);
 }
 
-// Inserts the rows of the archive at `path` into `company`, inside the
-// caller's transaction, as a restore treats them.
-RestoreResult putBack(db::Database& company, const CompanySettings& s, const QString& path);
+struct InfoFlags {
+    bool noInfo = false;
+    bool weekChanged = false;
+    bool roundingChanged = false;
+};
+
+// An archive as read, before anything of it goes into the company file.
+struct ArchiveRows {
+    InfoFlags info;
+    bool olderLayout = false;
+    Recordset attendance;
+    std::optional<Recordset> absences;
+    db::FileStamp stamp;
+};
+
+ArchiveRows readArchive(const QString& path, const QString& key, const CompanySettings& s);
+// The file at `path` is still the one `read` was taken of.
+void checkUnchanged(const QString& path, const db::FileStamp& read);
+// Inserts the rows read into `company`, inside the caller's transaction, as
+// a restore treats them.
+RestoreResult putBack(db::Database& company, const CompanySettings& s, ArchiveRows& a);
 
 } // namespace
 
@@ -93,14 +113,6 @@ std::optional<ArchiveWeek> weekOfEntry(const QString& entry, const CompanySettin
     return ArchiveWeek{*first, *last, WeekNumber(first->addDays(1), s)};
 }
 
-QString archiveSchema() {
-    return QStringLiteral(
-        "CREATE TABLE [Time Attendance] (EmpID TEXT, TDate TEXT, Week INTEGER, ClockIn TEXT, DateOut TEXT,\n"
-        "    ClockOut TEXT, TotalHrs INTEGER, TotalMin INTEGER, Recalculate INTEGER);\n"
-        "CREATE TABLE Absence (EmpID TEXT, TDate TEXT, Week INTEGER, Reason TEXT, [Hours Paid] REAL);\n"
-        "CREATE TABLE Info (WorkDay INTEGER, DayStartTime TEXT, RoundTotal INTEGER);\n");
-}
-
 ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const QString& path,
                           const ArchiveWeek& w) {
     const Params week{w.first, w.last, w.week};
@@ -108,6 +120,11 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
     const QString side = newArchiveOf(path);
     // A move of the week cut off earlier is finished or undone first.
     settleArchiveMoves(company, QFileInfo(path).absolutePath());
+    // An earlier archive of the week is read before the company file is
+    // locked.
+    std::optional<ArchiveRows> earlier;
+    if (QFile::exists(path))
+        earlier = readArchive(path, archiveKey(company), s);
 
     std::optional<PendingMove> move;
     ArchiveCounts counts;
@@ -115,11 +132,11 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
         // The write lock keeps the clock terminal from adding rows to the
         // week between the copy and the delete.
         db::Database::Transaction tx(company);
-        // An earlier archive of the week: its rows come back first (a row
-        // the company database holds again is not doubled), so the new file
-        // holds the whole week.
-        if (QFile::exists(path))
-            putBack(company, s, path);
+        // Its rows come back first (a row the company database holds again
+        // is not doubled), so the new file holds the whole week.
+        checkUnchanged(path, earlier ? earlier->stamp : db::FileStamp{});
+        if (earlier)
+            putBack(company, s, *earlier);
         Recordset attendance = company.openRecordset(QStringLiteral("SELECT %1 FROM [Time Attendance] WHERE %2 "
                                                                     "ORDER BY EmpID, TDate, ClockIn")
                                                          .arg(kAttendanceColumns, kWeekRows),
@@ -127,7 +144,7 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
         Recordset absences = company.openRecordset(
             QStringLiteral("SELECT %1 FROM Absence WHERE %2 ORDER BY EmpID, TDate").arg(kAbsenceColumns, kDateRows),
             dates);
-        writeArchive(side, s, attendance, absences);
+        writeArchive(side, s, archiveKeyToWrite(company), attendance, absences);
         moveStep(MoveStep::FileWritten);
 
         counts.hoursWorked = company.executeStrict(QStringLiteral("DELETE FROM [Hours Worked] WHERE ") + kWeekRows, week);
@@ -152,12 +169,6 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
 }
 
 namespace {
-
-struct InfoFlags {
-    bool noInfo = false;
-    bool weekChanged = false;
-    bool roundingChanged = false;
-};
 
 InfoFlags readInfo(db::Database& arc, const CompanySettings& s) {
     InfoFlags f;
@@ -305,28 +316,41 @@ int restoreAbsences(db::Database& company, const CompanySettings& s, Recordset& 
     return written;
 }
 
-RestoreResult putBack(db::Database& company, const CompanySettings& s, const QString& path) {
-    std::unique_ptr<db::Database> arc = db::Database::open(path, false, true);
+ArchiveRows readArchive(const QString& path, const QString& key, const CompanySettings& s) {
+    ArchiveRows a;
+    std::unique_ptr<db::Database> arc = openArchive(path, key, &a.stamp);
+    a.info = readInfo(*arc, s);
+    a.olderLayout =
+        arc->openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() < schema::kSchemaVersion;
+    a.attendance = arc->openRecordset(
+        QStringLiteral("SELECT %1 FROM [Time Attendance] ORDER BY rowid").arg(kAttendanceColumns));
+    // An archive without Info may lack the absence table; one with Info
+    // must have it.
+    if (!a.info.noInfo || arc->tableExists(QStringLiteral("Absence")))
+        a.absences =
+            arc->openRecordset(QStringLiteral("SELECT %1 FROM Absence ORDER BY rowid").arg(kAbsenceColumns));
+    return a;
+}
+
+// Another move of the week (from another PC) may have replaced or removed
+// the archive between the read and the lock.
+void checkUnchanged(const QString& path, const db::FileStamp& read) {
+    if (!(db::fileStamp(path) == read))
+        throw DbError(err::InUse, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+}
+
+RestoreResult putBack(db::Database& company, const CompanySettings& s, ArchiveRows& a) {
     RestoreResult r;
-    const InfoFlags f = readInfo(*arc, s);
+    const InfoFlags& f = a.info;
     r.noInfo = f.noInfo;
     r.way = f.noInfo || (f.weekChanged && f.roundingChanged) ? RestoreWay::A
             : f.weekChanged                                   ? RestoreWay::B
             : f.roundingChanged                               ? RestoreWay::C
                                                               : RestoreWay::D;
-    const bool olderLayout =
-        arc->openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() < schema::kSchemaVersion;
-    Recordset attendance = arc->openRecordset(QStringLiteral("SELECT * FROM [Time Attendance] ORDER BY rowid"));
-    // An archive without Info may lack the absence table; one with Info
-    // must have it.
-    std::optional<Recordset> absences;
-    if (!f.noInfo || arc->tableExists(QStringLiteral("Absence")))
-        absences = arc->openRecordset(QStringLiteral("SELECT %1 FROM Absence ORDER BY rowid").arg(kAbsenceColumns));
-    arc->close();
-
-    r.attendance = restoreAttendance(company, s, attendance, r.way, olderLayout);
-    if (absences)
-        r.absences = restoreAbsences(company, s, *absences, r.way == RestoreWay::A || r.way == RestoreWay::B);
+    r.attendance = restoreAttendance(company, s, a.attendance, r.way, a.olderLayout);
+    if (a.absences)
+        r.absences =
+            restoreAbsences(company, s, *a.absences, r.way == RestoreWay::A || r.way == RestoreWay::B);
     return r;
 }
 
@@ -338,11 +362,14 @@ RestoreResult restoreWeek(db::Database& company, const CompanySettings& s, const
     settleArchiveMoves(company, QFileInfo(path).absolutePath());
     if (!QFile::exists(path))
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    // Read before the company file is locked.
+    ArchiveRows rows = readArchive(path, archiveKey(company), s);
     std::optional<PendingMove> move;
     RestoreResult r;
     try {
         db::Database::Transaction tx(company);
-        r = putBack(company, s, path);
+        checkUnchanged(path, rows.stamp);
+        r = putBack(company, s, rows);
         company.executeStrict(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE ") + kWeekRows,
                               {w.first, w.last, w.week});
         // The commit decides: the file is deleted after it, and stays when

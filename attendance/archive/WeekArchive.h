@@ -5,8 +5,11 @@
 //
 // Moving rows between two files never loses one: the archive is written to
 // a side file, read back and compared before any row leaves the company
-// database; the company side changes in one transaction that records the
-// move, and its commit decides whether the file side is finished or undone
+// database; an archive already there is read, and checked (openArchive),
+// before the company file is locked, so that nothing of a file others can
+// plant runs, and reading one never keeps the clock terminals waiting; the
+// company side changes in one transaction that records the move, and its
+// commit decides whether the file side is finished or undone
 // (ArchiveMoves.h), at once or, when the process ended half way, when
 // either program next opens the company file. A failure leaves both sides
 // as they were.
@@ -32,11 +35,9 @@ struct ArchiveWeek {
 // nullopt when the entry's dates do not read as dates.
 std::optional<ArchiveWeek> weekOfEntry(const QString& entry, const CompanySettings& s);
 
-// The archive file's own tables: the two live tables' columns in their
-// order (no keys, no rules) and the one-row Info table. An archive carries
-// the company schema's version (PRAGMA user_version) its weeks were
-// numbered under; one without it is of the older layout.
-QString archiveSchema();
+// An archive (its tables: archiveTables) carries the company schema's
+// version (PRAGMA user_version) its weeks were numbered under; one without
+// it is of the older layout.
 
 struct ArchiveCounts {
     int attendance = 0;
@@ -46,7 +47,8 @@ struct ArchiveCounts {
 
 // Writes the week into a new archive at `path` and removes the week's
 // [Time Attendance] and [Hours Worked] rows (dates first to last, the
-// week's number) and the absences of its seven dates from `company`. When
+// week's number) and the absences of its seven dates from `company`,
+// keyed as archiveKeyToWrite says. When
 // the week has an archive at `path` already, its rows are added to the
 // week's (as a restore would bring them back; a row also in the company
 // database is kept once) and the new file, holding all of them, takes its
@@ -70,8 +72,9 @@ struct RestoreResult {
 // live row stays). Rows of an archive of the older layout whose week
 // version 1 numbered wrongly come back with the week the company file's
 // upgrade gives them (schema::upgradedWeek), marked with the rest of that
-// week. Raises a DbError on any failure, with the company database and the
-// archive file as they were.
+// week. Raises a DbError on any failure (an archive that is not one of
+// archiveTables' layout, or that another move replaced while it was read,
+// included), with the company database and the archive file as they were.
 RestoreResult restoreWeek(db::Database& company, const CompanySettings& s, const QString& path,
                           const ArchiveWeek& w);
 

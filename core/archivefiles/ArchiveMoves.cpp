@@ -20,6 +20,9 @@ const QString kMovesTable = QStringLiteral("[Archive Moves]");
 const QString kMarker = QStringLiteral(".moving");
 // The names of archives, as the restore lists them.
 const QString kArchives = QStringLiteral("????????.mdb");
+// The journals the engine keeps beside a new archive while it is written
+// ("-journal"; "-wal" and "-shm" for a moment after it is created).
+const QString kNewJournals = QStringLiteral("????????.mdb.new-*");
 
 std::function<void(MoveStep)>& stepHook() {
     static std::function<void(MoveStep)> hook;
@@ -153,7 +156,7 @@ void PendingMove::abandon() noexcept {
 
 void settleArchiveMoves(db::Database& company, const QString& folder) {
     const QDir dir(folder);
-    const QStringList leftovers{kArchives + kMarker, kArchives + QStringLiteral(".new"),
+    const QStringList leftovers{kArchives + kMarker, kArchives + QStringLiteral(".new"), kNewJournals,
                                 kArchives + QStringLiteral(".old"), kArchives + QStringLiteral(".restoring")};
     if (folder.isEmpty() || !dir.exists() || dir.entryList(leftovers, QDir::Files).isEmpty())
         return; // every start but one after a cut: only the folder is read
@@ -170,8 +173,10 @@ void settleArchiveMoves(db::Database& company, const QString& folder) {
             }
             settled << marker;
         }
-        // A new archive whose move was not recorded never counted.
-        for (const QString& name : dir.entryList({kArchives + QStringLiteral(".new")}, QDir::Files))
+        // A new archive whose move was not recorded never counted, nor
+        // does the journal of one cut off while it was written.
+        for (const QString& name :
+             dir.entryList({kArchives + QStringLiteral(".new"), kNewJournals}, QDir::Files))
             removeFile(dir.filePath(name));
         // An earlier version set an archive aside before its commit: back
         // in its place, unless a newer archive (which holds its rows) is

@@ -32,6 +32,7 @@ enum class Move { Archive, Restore };
 
 // The points of a move at which a test ends the process, in order.
 enum class MoveStep {
+    Writing,     // the new archive's rows are written, not yet committed
     FileWritten, // the new archive is complete; nothing else changed
     Recorded,    // the marker is written and the move recorded, not committed
     Committed,   // the company file committed
@@ -73,7 +74,8 @@ class PendingMove {
 // one, under the company file's write lock (so no move of another program
 // is half way meanwhile). Also resolves what an earlier version left: an
 // archive set aside as ".old" or ".restoring" goes back in its place unless
-// a newer file holds it. Returns at once when the folder holds no such
+// a newer file holds it. A journal a new archive was left with goes with
+// it. Returns at once when the folder holds no such
 // file (or is no folder: an empty name). Raises a DbError when the company file stays locked or a file
 // cannot be moved; what was settled by then stays settled.
 void settleArchiveMoves(db::Database& company, const QString& folder);

@@ -69,6 +69,10 @@ DbError makeError(sqlite3* db, int rc, const QString& sql, const QString& path) 
     case SQLITE_IOERR:
         return DbError(err::CannotStart,
                        QStringLiteral("The database engine cannot use the file '%1': %2").arg(path, msg));
+    case SQLITE_INTERRUPT: // only a file others can plant is bounded (PlantedFile.h)
+        return DbError(err::Damaged, QStringLiteral("Reading '%1' was stopped: it took longer than a database "
+                                                    "of its size can.")
+                                         .arg(path));
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return DbError(err::NoPermission,

@@ -49,6 +49,8 @@ public:
     const QString& path() const { return path_; }
     bool isOpen() const { return db_ != nullptr; }
     bool isExclusive() const { return exclusive_; }
+    // Whether the file is protected by a password (encrypted).
+    bool isProtected() const { return !password_.isEmpty(); }
     void close();
 
     // How long a statement waits for another connection's lock before it
@@ -128,6 +130,7 @@ public:
     [[noreturn]] void raise(int rc, const QString& sql = QString()) const;
 
 private:
+    friend class PlantedFileOpener; // PlantedFile.h
     Database() = default;
     void configure(bool readOnly);
     int run(const QString& sql, const Params& params);

@@ -3,8 +3,12 @@
 // the move, so that a test sees what a process ended there leaves.
 //   archive_child <company> <program folder> archive|restore <first yyyy-mm-dd> <last yyyy-mm-dd> <step>
 // Prints "ended at step N" just before; exits 3 when the step never came.
+// With "undo" instead, restores the week as the Unarchive screen's Undo
+// does, prints the texts of the boxes it showed and exits 0.
+#include "attendance/archive/ArchiveCommands.h"
 #include "attendance/archive/WeekArchive.h"
 #include "core/common/Settings.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +39,14 @@ int main(int argc, char** argv) {
         CompanySettings s;
         LoadCompanySettings(*company, s);
         const auto first = CalDate::fromIso(a[4]), last = CalDate::fromIso(a[5]);
-        const auto w = weekOfEntry(first->toShortDate() + QStringLiteral(" --> ") + last->toShortDate(), s);
+        const QString entry = first->toShortDate() + QStringLiteral(" --> ") + last->toShortDate();
+        if (a[3] == QLatin1String("undo")) {
+            ui::ScriptedResponder boxes;
+            UnarchiveSelectedWeek(company.get(), s, a[2], entry);
+            std::printf("%s\n", qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+            return 0;
+        }
+        const auto w = weekOfEntry(entry, s);
         const QString path = archivePath(a[2], w->first);
         if (a[3] == QLatin1String("restore"))
             restoreWeek(*company, s, path, *w);

@@ -1,7 +1,8 @@
 // A process ended (kill -9) at every step of archiving a week, archiving it
 // again over its archive, and restoring it: the next opening of the company
 // file finds every row of the week in exactly one place, where the commit
-// put it, and nothing half done.
+// put it, and nothing half done. And archives planted to crash or freeze
+// the program, restored in a process of their own that must end.
 #include "ArchiveTestSupport.h"
 #include "attendance/archive/WeekArchive.h"
 #include "core/common/Settings.h"
@@ -76,9 +77,9 @@ class ArchiveKill : public ::testing::Test {
 TEST_F(ArchiveKill, EveryRowOfTheWeekIsInExactlyOnePlaceWhereverTheProcessEnded) {
     enum Op { Archive, ArchiveAgain, Restore };
     for (const Op op : {Archive, ArchiveAgain, Restore}) {
-        for (int i = int(MoveStep::FileWritten); i <= int(MoveStep::Forgotten); ++i) {
+        for (int i = int(MoveStep::Writing); i <= int(MoveStep::Forgotten); ++i) {
             const auto step = MoveStep(i);
-            if (op == Restore && step == MoveStep::FileWritten)
+            if (op == Restore && step <= MoveStep::FileWritten)
                 continue; // a restore writes no file
             SCOPED_TRACE(testing::Message() << "operation " << op << ", step " << i);
             test::ArchiveCompany c;
@@ -152,6 +153,64 @@ TEST_F(ArchiveKill, ArchivesSetAsideByTheEarlierVersionGoBack) {
     EXPECT_EQ(read("01082024.mdb"), "earlier");
     EXPECT_EQ(read("01152024.mdb"), "restoring");
     EXPECT_EQ(read("01222024.mdb"), "merged");
+}
+
+// An archive file planted in the folder to crash the office program (an
+// Info view calling rtreenode, or a schema the engine's parser cannot take)
+// or to freeze it and the terminals (an endless view) is refused by Undo
+// with the restore's message, without running any of it: the week stays
+// as it was, and so does the file.
+TEST_F(ArchiveKill, APlantedArchiveIsRefusedWithoutRunningIt) {
+    const QString tables = QStringLiteral(
+        "CREATE TABLE [Time Attendance] (EmpID TEXT, TDate TEXT, Week INTEGER, ClockIn TEXT, "
+        "DateOut TEXT, ClockOut TEXT, TotalHrs INTEGER, TotalMin INTEGER, Recalculate INTEGER);\n"
+        "CREATE TABLE Absence (EmpID TEXT, TDate TEXT, Week INTEGER, Reason TEXT, [Hours Paid] REAL);\n"
+        "INSERT INTO [Time Attendance] VALUES ('1', '2024-01-08', 2, '08:00', NULL, NULL, 0, 0, 0);\n");
+    const QStringList planted{
+        tables + QStringLiteral("CREATE VIEW Info AS SELECT rtreenode(2, x'0000ffff') AS WorkDay, "
+                                "'00:00' AS DayStartTime, 0 AS RoundTotal;"),
+        tables + QStringLiteral(
+                     "CREATE VIEW Info AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                     "SELECT i AS WorkDay, '00:00' AS DayStartTime, 0 AS RoundTotal FROM n "
+                     "WHERE i = 0;"),
+        tables +
+            QStringLiteral("CREATE TABLE Info (WorkDay INTEGER, DayStartTime TEXT, RoundTotal INTEGER);\n"
+                           "PRAGMA writable_schema = ON;\n"
+                           "UPDATE sqlite_master SET sql = 'CREATE TABLE Info AS SELECT 1 AS WorkDay' "
+                           "WHERE name = 'Info';"),
+    };
+    for (const QString& script : planted) {
+        SCOPED_TRACE(script.toStdString());
+        test::ArchiveCompany c;
+        fill(c);
+        const QString path = archivePath(c.dir(), kMon);
+        db::Database::create(path)->executeScript(script);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const QStringList before = weekRows(
+            c.db(), *weekOfEntry(kMon.toShortDate() + " --> " + kMon.addDays(7).toShortDate(), c.settings));
+
+        QProcess child;
+        child.start(QStringLiteral(PLAX_ARCHIVE_CHILD),
+                    {c.path(), c.dir(), QStringLiteral("undo"), kMon.toIso(), kMon.addDays(7).toIso(), "-1"});
+        // Refused at once; a minute is for a machine with every core busy.
+        if (!child.waitForFinished(60'000)) {
+            child.kill();
+            child.waitForFinished(-1);
+            FAIL() << "the restore did not end";
+        }
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.readAllStandardOutput().trimmed(),
+                  QByteArray("Unarchive operation was NOT successful!"));
+        EXPECT_EQ(weekRows(c.db(), *weekOfEntry(kMon.toShortDate() + " --> " + kMon.addDays(7).toShortDate(),
+                                                c.settings)),
+                  before);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace plax::test {
 
 class ArchiveCompany : public TempCompany {
 public:
-    ArchiveCompany() {
+    explicit ArchiveCompany(const QString& password = QString()) : TempCompany(password) {
         settings.WorkDay = 2;
         settings.RoundTotal = 0;
     }

@@ -264,51 +264,139 @@ TEST_F(WeekArchiveTest, RestoreSkipsClashesAndFailsWithoutChange) {
 // the archive holds (whatever the letter case of the ID), only the new
 // ones; the archive stays as it was.
 TEST(ArchivedWeek, ImportingItsPunchesAgainAddsNothing) {
-    test::ArchiveCompany c;
-    c.settings.setDayStart(*TimeOfDay::fromHm(5, 0));
-    c.db().execute(QStringLiteral("INSERT INTO Employee (ID) VALUES ('1006'), ('J1')"));
-    QDir().mkpath(c.dir() + "Data");
-    const QString download = c.dir() + "Data/download.txt";
-    const auto importFile = [&c, &download](const QByteArray& lines) {
-        QFile f(download);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(lines);
-        f.close();
-        ui::ScriptedResponder r;
-        r.files.push_back(download);
-        std::swap(CompanyDb, c.handle());
-        AppPath = c.dir();
-        DataPath = c.dir() + "Data/";
-        Company = c.settings;
-        registerAttendanceScreens();
-        runMenuHandler(QStringLiteral("mnuUtilitiesImportAtt"));
-        clearMenuHandlers();
-        std::swap(CompanyDb, c.handle());
-        CompanyDb.reset();
-        return r.texts();
+    for (const QString& password : {QString(), QStringLiteral("s3cret")}) {
+        SCOPED_TRACE(password.toStdString());
+        test::ArchiveCompany c(password);
+        c.settings.setDayStart(*TimeOfDay::fromHm(5, 0));
+        c.db().execute(QStringLiteral("INSERT INTO Employee (ID) VALUES ('1006'), ('J1')"));
+        QDir().mkpath(c.dir() + "Data");
+        const QString download = c.dir() + "Data/download.txt";
+        const auto importFile = [&c, &download](const QByteArray& lines) {
+            QFile f(download);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(lines);
+            f.close();
+            ui::ScriptedResponder r;
+            r.files.push_back(download);
+            std::swap(CompanyDb, c.handle());
+            AppPath = c.dir();
+            DataPath = c.dir() + "Data/";
+            Company = c.settings;
+            registerAttendanceScreens();
+            runMenuHandler(QStringLiteral("mnuUtilitiesImportAtt"));
+            clearMenuHandlers();
+            std::swap(CompanyDb, c.handle());
+            CompanyDb.reset();
+            return r.texts();
+        };
+        const QByteArray week52 =
+            "12/21/26 08:00    1006\r\n12/21/26 16:00    1006\r\n"
+            "12/23/26 22:00    J1\r\n12/24/26 04:30    J1\r\n" // ends in the work day begun the 23rd
+            "12/27/26 09:00    J1\r\n";                        // open
+        const QByteArray week1 = "12/28/26 08:00    1006\r\n12/28/26 12:00    1006\r\n";
+        ASSERT_EQ(importFile(week52 + week1), QStringList{"Clock data was imported successfully!"});
+        const QStringList before =
+            dump(c.db(), QStringLiteral("[Time Attendance]"), QStringLiteral("EmpID, TDate"));
+        ASSERT_EQ(before.size(), 4);
+
+        const ArchiveWeek w =
+            *weekOfEntry(entryOf(CalDate::ymd(2026, 12, 21), CalDate::ymd(2026, 12, 28)), c.settings);
+        QDir().mkpath(archiveFolder(c.dir()));
+        const QString path = archivePath(c.dir(), w.first);
+        archiveWeek(c.db(), c.settings, path, w);
+        const auto readArchive = [&c, &path] {
+            return dump(*openArchive(path, archiveKey(c.db())), "[Time Attendance]", "EmpID, TDate");
+        };
+        const QStringList archived = readArchive();
+        ASSERT_EQ(archived.size(), 3);
+
+        QByteArray again = week52 + week1 + "12/22/26 07:00    1006\r\n12/22/26 15:00    1006\r\n";
+        again.replace("J1", "j1");
+        EXPECT_EQ(importFile(again), QStringList{"Clock data was imported successfully!"});
+        EXPECT_EQ(dump(c.db(), QStringLiteral("[Time Attendance]"), QStringLiteral("EmpID, TDate")),
+                  (QStringList{"1006|2026-12-22|52|07:00|2026-12-22|15:00|8|0|0", before[1]}));
+        EXPECT_EQ(readArchive(), archived);
+
+        // An archive planted in its place stops the import before it records
+        // anything; none of it runs.
+        const QStringList after =
+            dump(c.db(), QStringLiteral("[Time Attendance]"), QStringLiteral("EmpID, TDate"));
+        QFile::remove(path);
+        db::Database::create(path)->executeScript(
+            archiveSchema() + QStringLiteral("DROP TABLE Info;\n"
+                                             "CREATE VIEW Info AS SELECT rtreenode(2, x'0000ffff') AS "
+                                             "WorkDay, 0 AS DayStartTime, 0 AS RoundTotal;"));
+        EXPECT_EQ(importFile("12/29/26 08:00    1006\r\n"),
+                  QStringList{"Clock data was NOT imported successfully!"});
+        EXPECT_EQ(dump(c.db(), QStringLiteral("[Time Attendance]"), QStringLiteral("EmpID, TDate")), after);
+    }
+}
+
+// An archive of a protected company gives nothing away without the
+// company file: no ID, date or reason in its bytes or in any file beside
+// it, also while it is written. Whatever becomes of the password later
+// (changed, cleared), every archive restores, and so does one written
+// before the company was protected.
+TEST(ArchiveOfAProtectedCompany, IsAsProtectedAsTheCompanyFileAndAlwaysRestores) {
+    test::ArchiveCompany c(QStringLiteral("s3cret"));
+    const QString folder = archiveFolder(c.dir());
+    QDir().mkpath(folder);
+    const auto fill = [&c] {
+        c.shift("J1006", kMon, "08:00", 2, kMon, "16:30", 8, 30);
+        c.absence("J1006", kMon.addDays(2), 2, QStringLiteral("Doctor's visit"), 8);
     };
-    const QByteArray week52 = "12/21/26 08:00    1006\r\n12/21/26 16:00    1006\r\n"
-                              "12/23/26 22:00    J1\r\n12/24/26 04:30    J1\r\n" // ends in the work day begun the 23rd
-                              "12/27/26 09:00    J1\r\n";                        // open
-    const QByteArray week1 = "12/28/26 08:00    1006\r\n12/28/26 12:00    1006\r\n";
-    ASSERT_EQ(importFile(week52 + week1), QStringList{"Clock data was imported successfully!"});
-    const QStringList before = dump(c.db(), QStringLiteral("[Time Attendance]"), QStringLiteral("EmpID, TDate"));
-    ASSERT_EQ(before.size(), 4);
-
-    const ArchiveWeek w =
-        *weekOfEntry(entryOf(CalDate::ymd(2026, 12, 21), CalDate::ymd(2026, 12, 28)), c.settings);
-    QDir().mkpath(archiveFolder(c.dir()));
-    const QString path = archivePath(c.dir(), w.first);
+    fill();
+    QStringList inPlainText;
+    const auto look = [&folder, &inPlainText] {
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            QFile f(folder + QLatin1Char('/') + name);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            for (const char* text : {"J1006", "2024-01-08", "Doctor"})
+                if (bytes.contains(text))
+                    inPlainText << name + QLatin1Char(':') + QLatin1String(text);
+        }
+    };
+    const ArchiveWeek w = *weekOfEntry(entryOf(kMon, kMon.addDays(6)), c.settings);
+    const QString path = archivePath(c.dir(), kMon);
+    setMoveStepHook([&look](MoveStep) { look(); });
     archiveWeek(c.db(), c.settings, path, w);
-    const QStringList archived = dump(*db::Database::open(path), "[Time Attendance]", "EmpID, TDate");
-    ASSERT_EQ(archived.size(), 3);
+    setMoveStepHook({});
+    look();
+    EXPECT_EQ(inPlainText, QStringList());
+    EXPECT_THROW(db::Database::open(path, false, true), db::DbError);
+    const QString key = archiveKey(c.db());
+    EXPECT_NE(key, QString());
 
-    QByteArray again = week52 + week1 + "12/22/26 07:00    1006\r\n12/22/26 15:00    1006\r\n";
-    again.replace("J1", "j1");
-    EXPECT_EQ(importFile(again), QStringList{"Clock data was imported successfully!"});
-    EXPECT_EQ(dump(c.db(), QStringLiteral("[Time Attendance]"), QStringLiteral("EmpID, TDate")),
-              (QStringList{"1006|2026-12-22|52|07:00|2026-12-22|15:00|8|0|0", before[1]}));
-    EXPECT_EQ(dump(*db::Database::open(path), "[Time Attendance]", "EmpID, TDate"), archived);
+    // A new password, and none: the archive written under the first comes
+    // back each time, and a company that has a key keeps keying.
+    c.handle().reset();
+    auto company = db::Database::open(c.path(), true, false, QStringLiteral(";pwd=s3cret"));
+    company->newPassword(QStringLiteral("s3cret"), QStringLiteral("n3w"));
+    EXPECT_EQ(restoreWeek(*company, c.settings, path, w).attendance, 1);
+    archiveWeek(*company, c.settings, path, w);
+    company->newPassword(QStringLiteral("n3w"), QString());
+    EXPECT_EQ(archiveKey(*company), key);
+    RestoreResult r = restoreWeek(*company, c.settings, path, w);
+    EXPECT_EQ(r.attendance, 1);
+    EXPECT_EQ(r.absences, 1);
+    archiveWeek(*company, c.settings, path, w);
+    EXPECT_THROW(db::Database::open(path, false, true), db::DbError);
+    r = restoreWeek(*company, c.settings, path, w);
+    EXPECT_EQ(r.attendance, 1);
+
+    // A plain archive of before the password, into the protected company.
+    company->newPassword(QString(), QStringLiteral("s3cret"));
+    db::Database::create(path)->executeScript(
+        archiveSchema() +
+        QStringLiteral("INSERT INTO [Time Attendance] VALUES ('J7', '2024-01-09', 2, '08:00', "
+                       "'2024-01-09', '12:00', 4, 0, 0);\nINSERT INTO Info VALUES (2, '00:00', 0);"));
+    EXPECT_EQ(restoreWeek(*company, c.settings, path, w).attendance, 1);
+    EXPECT_EQ(
+        company->openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE EmpID = 'J7'"))
+            .field(0)
+            .toInt(),
+        1);
 }
 
 // An archive of the older layout (no version) numbered a punch before a
