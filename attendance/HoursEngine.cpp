@@ -36,15 +36,16 @@ struct Statements {
           flaggedShifts(db.prepare(QStringLiteral("SELECT TDate, Week, ClockIn, TotalHrs * 60 + TotalMin "
                                                   "FROM [Time Attendance] %1 WHERE EmpID = ? AND Recalculate <> 0")
                                        .arg(flagged))),
-          // How many shifts a week of the employee has (read from the
-          // index of weeks alone), and the shifts themselves.
+          // How many shifts the employee has in a range of dates (read from
+          // an index alone), and the shifts themselves.
           countShifts(db.prepare(QStringLiteral("SELECT count(*) FROM [Time Attendance] "
-                                                "WHERE EmpID = ? AND Week = ? AND TDate BETWEEN ? AND ?"))),
+                                                "WHERE EmpID = ? AND TDate BETWEEN ? AND ?"))),
           shifts(db.prepare(QStringLiteral("SELECT TDate, Week, ClockIn, TotalHrs * 60 + TotalMin "
-                                           "FROM [Time Attendance] "
-                                           "WHERE EmpID = ? AND Week = ? AND TDate BETWEEN ? AND ?"))),
-          remove(db.prepare(QStringLiteral("DELETE FROM [Hours Worked] "
-                                           "WHERE EmpID = ? AND Week = ? AND TDate BETWEEN ? AND ?"))),
+                                           "FROM [Time Attendance] WHERE EmpID = ? AND TDate BETWEEN ? AND ?"))),
+          // The employee's [Hours Worked] rows in a range of dates.
+          recorded(db.prepare(QStringLiteral("SELECT TDate, Week FROM [Hours Worked] "
+                                             "WHERE EmpID = ? AND TDate BETWEEN ? AND ?"))),
+          remove(db.prepare(QStringLiteral("DELETE FROM [Hours Worked] WHERE EmpID = ? AND TDate = ? AND Week = ?"))),
           insert(db.prepare(QStringLiteral("INSERT INTO [Hours Worked] "
                                            "(EmpID, TDate, Week, [Straight Hrs], [OT Hrs], [DT Hrs]) "
                                            "VALUES (?, ?, ?, ?, ?, 0)"))),
@@ -58,8 +59,8 @@ struct Statements {
 
     // [Hours Worked] rows are written this many to a statement.
     static constexpr std::size_t kRowsPerInsert = 64;
-    db::Query firstEmployee, nextEmployee, flaggedShifts, countShifts, shifts, remove, insert, insertMany,
-        clear;
+    db::Query firstEmployee, nextEmployee, flaggedShifts, countShifts, shifts, recorded, remove, insert,
+        insertMany, clear;
 };
 
 struct Shift {
@@ -119,23 +120,51 @@ void rebuildEmployee(Statements& st, const CompanySettings& s, const QString& id
             takeShift(rs, s, weeks, true);
     }
 
-    std::vector<DayRow> rebuilt;
-    for (auto& [key, week] : weeks) {
-        const PayWeek w{CalDate::fromDays(key.first), int(key.second)};
-        const auto [from, to] = RowDatesOf(w, s);
-        const db::Params rows{emp, key.second, from, to};
-        // The week's unflagged shifts, read only where it has any (after an
-        // import it seldom does).
-        if (st.countShifts.scalar(rows).toInt() != week.flagged) {
+    // The weeks in runs of dates at most a week apart: the other rows of a
+    // run are looked for at once.
+    struct Run {
+        CalDate from, to;
+        std::vector<WeekKey> weeks;
+        int flagged = 0;
+    };
+    std::vector<Run> runs;
+    for (const auto& [key, week] : weeks) {
+        const auto [from, to] = RowDatesOf({CalDate::fromDays(key.first), int(key.second)}, s);
+        if (runs.empty() || from > runs.back().to.addDays(7))
+            runs.push_back({from, to, {}, 0});
+        Run& run = runs.back();
+        run.from = std::min(run.from, from);
+        run.to = std::max(run.to, to);
+        run.weeks.push_back(key);
+        run.flagged += week.flagged;
+    }
+    for (const Run& run : runs) {
+        const db::Params span{emp, run.from, run.to};
+        // The weeks' unflagged shifts, read only where the run holds more
+        // rows than its flagged ones (after an import it seldom does).
+        if (st.countShifts.scalar(span).toInt() != run.flagged) {
             std::map<WeekKey, Week> read;
-            db::Recordset rs = st.shifts.openRecordset(rows);
+            db::Recordset rs = st.shifts.openRecordset(span);
             for (; !rs.eof(); rs.moveNext())
                 takeShift(rs, s, read, false);
-            week.shifts = std::move(read[key].shifts);
+            for (const WeekKey& key : run.weeks)
+                weeks[key].shifts = std::move(read[key].shifts);
         }
-        // Every row of the week goes, and is made again from its shifts.
-        st.remove.execute(rows);
+        // The weeks' [Hours Worked] rows go, to be made again from their
+        // shifts; those of other weeks in the same dates stay.
+        db::Recordset rs = st.recorded.openRecordset(span);
+        for (; !rs.eof(); rs.moveNext()) {
+            const auto date = rs.field(0).toDate();
+            if (!date)
+                throw db::typeMismatch();
+            const qint64 number = rs.field(1).toInt();
+            if (weeks.count({RowPayWeek(*date, int(number), s).first.days(), number}))
+                st.remove.execute({emp, rs.field(0), rs.field(1)});
+        }
+    }
 
+    std::vector<DayRow> rebuilt;
+    for (const auto& [key, week] : weeks) {
         // Each shift's split sees the hours of those before it. The first
         // shift of a date makes the date's row; a later one adds its hours
         // to it.
