@@ -158,6 +158,15 @@ class ReportRender : public ::testing::Test {
                 tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
 
+    // The pay period that holds `day`, for the employee whose entry starts
+    // with `who`, printed: the text of the PDF.
+    QString printPayPeriod(QWidget* screen, CalDate day, const QString& who) {
+        type(screen, "txtPayPeriod", day.toShortDate());
+        group(screen, 0);
+        tick(screen, who);
+        print(screen);
+        return lastPdf();
+    }
     static void setRange(QWidget* screen, CalDate from, CalDate to) {
         choose(screen, "optDateRange");
         screen->findChild<DateBox*>("DTPFromDate")->setDate(from);
@@ -565,11 +574,7 @@ TEST_F(ReportRender, APrintShowsHoursCorrectedWhileTheScreenWasOpen) {
         QTest::keyClick(sheet.gridView(), Qt::Key_Down); // the row is stored
         sheet.close();
     }
-    type(&f, "txtPayPeriod", dec7.toShortDate());
-    group(&f, 0);
-    tick(&f, "1002,");
-    print(&f);
-    const QString text = lastPdf();
+    const QString text = printPayPeriod(&f, dec7, "1002,");
     EXPECT_TRUE(has(text, "10 Dec 2026\\s+Thursday\\s+5.50\\s+0.00")) << text.toStdString();
     EXPECT_TRUE(has(text, "Week total\\s+40.00\\s+3.50"));
 }
@@ -594,11 +599,7 @@ TEST_F(ReportRender, ALoneClockInImportedLaterKeepsTheWeeksOvertimeAfterItsForty
     import("1002,01/08/24,20:00\r\n");
 
     frmAttendanceRpt f;
-    type(&f, "txtPayPeriod", CalDate::ymd(2024, 1, 8).toShortDate());
-    group(&f, 0);
-    tick(&f, "1002,");
-    print(&f);
-    const QString weekly = lastPdf();
+    const QString weekly = printPayPeriod(&f, CalDate::ymd(2024, 1, 8), "1002,");
     EXPECT_TRUE(has(weekly, "Monday\\s+9.00\\s+0.00\\s+9.00\\s")) << weekly.toStdString();
     EXPECT_TRUE(has(weekly, "Friday\\s+4.00\\s+5.00\\s+9.00\\s"));
     // 40 x 20.00 + 5 x 1.5 x 20.00
