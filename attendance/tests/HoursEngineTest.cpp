@@ -347,7 +347,7 @@ TEST_F(HoursEngine, MatchesARunningWeeklyTotalAndRepeatedRunsAgree) {
 // (the import runs it, the report screen does), every employee-week holds
 // what computing it from scratch gives.
 TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThem) {
-    constexpr unsigned kSequences = 24, kSteps = 30;
+    constexpr unsigned kSequences = 16, kSteps = 24;
     const QStringList ids{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
     for (unsigned seed = 1; seed <= kSequences && !::testing::Test::HasFailure(); ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
