@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -43,9 +42,10 @@ struct Statements {
                                                 "WHERE EmpID = ? AND TDate BETWEEN ? AND ?"))),
           shifts(db.prepare(QStringLiteral("SELECT TDate, Week, ClockIn, TotalHrs * 60 + TotalMin "
                                            "FROM [Time Attendance] WHERE EmpID = ? AND TDate BETWEEN ? AND ?"))),
-          remove(db.prepare(QStringLiteral("DELETE FROM [Hours Worked] WHERE EmpID = ? AND TDate = ? AND Week = ?"))),
-          recorded(db.prepare(QStringLiteral("SELECT TDate, Week, [Straight Hrs], [OT Hrs] FROM [Hours Worked] "
+          // The employee's [Hours Worked] rows in a range of dates.
+          recorded(db.prepare(QStringLiteral("SELECT TDate, Week FROM [Hours Worked] "
                                              "WHERE EmpID = ? AND TDate BETWEEN ? AND ?"))),
+          remove(db.prepare(QStringLiteral("DELETE FROM [Hours Worked] WHERE EmpID = ? AND TDate = ? AND Week = ?"))),
           insert(db.prepare(QStringLiteral("INSERT INTO [Hours Worked] "
                                            "(EmpID, TDate, Week, [Straight Hrs], [OT Hrs], [DT Hrs]) "
                                            "VALUES (?, ?, ?, ?, ?, 0)"))),
@@ -59,144 +59,133 @@ struct Statements {
 
     // [Hours Worked] rows are written this many to a statement.
     static constexpr std::size_t kRowsPerInsert = 64;
-    db::Query firstEmployee, nextEmployee, flaggedShifts, countShifts, shifts, remove, recorded, insert, insertMany, clear;
+    db::Query firstEmployee, nextEmployee, flaggedShifts, countShifts, shifts, recorded, remove, insert,
+        insertMany, clear;
 };
 
 struct Shift {
     CalDate date;
     db::Value dateValue; // the date as stored, converted once
-    db::Value week;
     TimeOfDay clockIn;
     double hours = 0;
-    CalDate day1, day7; // the window of its week
 };
 
-// One [Hours Worked] row of the employee.
-struct Recorded {
+// One employee-week: its shifts in date and clock-in order ((TDate, ClockIn)
+// is unique per employee, so a shift is one row).
+struct Week {
+    std::map<std::pair<std::int32_t, int>, Shift> shifts;
+    int flagged = 0; // of those, the flagged rows
+};
+using WeekKey = std::pair<std::int32_t, qint64>; // first date, number
+
+// One [Hours Worked] row being built.
+struct DayRow {
+    const Shift* shift; // its first shift
+    qint64 week;
     double straight = 0;
     double overtime = 0;
 };
 
-// Rebuilds every flagged day of one employee, in date and clock-in order,
-// inside the caller's transaction (which holds the write lock, so nobody
-// changes the employee's rows meanwhile).
+// The shifts of one row of `rs` (TDate, Week, ClockIn, minutes) added to
+// the employee-week it counts in; a row without a week is no week's shift.
+void takeShift(const db::Recordset& rs, const CompanySettings& s, std::map<WeekKey, Week>& weeks,
+               bool flagged) {
+    const auto date = rs.field(0).toDate();
+    const auto clockIn = rs.field(2).toTime();
+    const db::Value minutes = rs.field(3);
+    if (!date || !clockIn || minutes.isNull())
+        throw db::typeMismatch();
+    if (rs.field(1).isNull())
+        return;
+    const qint64 number = rs.field(1).toInt();
+    const PayWeek w = RowPayWeek(*date, int(number), s);
+    Week& week = weeks[{w.first.days(), number}];
+    week.shifts.try_emplace({date->days(), clockIn->minutes()},
+                            Shift{*date, rs.field(0), *clockIn, double(minutes.toInt()) / 60.0});
+    week.flagged += flagged ? 1 : 0;
+}
+
+// Rebuilds every week of one employee that holds a flagged row, each from
+// scratch in date and clock-in order, inside the caller's transaction (which
+// holds the write lock, so nobody changes the employee's rows meanwhile).
+// A flag marks its whole week: whichever day a writer flagged, and however
+// the week's other rows were split before, the week's [Hours Worked] rows
+// are what its shifts give in their order.
 void rebuildEmployee(Statements& st, const CompanySettings& s, const QString& id) {
     const db::Value emp(id);
-    // A flag marks its whole day: every shift of a flagged date and week is
-    // rebuilt, flagged or not. (TDate, ClockIn) is unique per employee, so a
-    // shift is one row. The shifts are kept in date, week and clock-in
-    // order: each shift's split sees the hours of those before it.
-    std::map<std::tuple<std::int32_t, qint64, int>, Shift> shifts;
-    std::set<std::pair<std::int32_t, qint64>> days; // the flagged days
-    std::map<std::int32_t, int> flaggedOn;         // flagged rows by date
-    const auto take = [&shifts](const db::Recordset& rs, CalDate date) {
-        const auto clockIn = rs.field(2).toTime();
-        const db::Value minutes = rs.field(3);
-        if (!clockIn || minutes.isNull())
-            throw db::typeMismatch();
-        shifts.try_emplace({date.days(), rs.field(1).toInt(), clockIn->minutes()},
-                           Shift{date, rs.field(0), rs.field(1), *clockIn, double(minutes.toInt()) / 60.0, {}, {}});
-    };
+    std::map<WeekKey, Week> weeks;
     {
         db::Recordset rs = st.flaggedShifts.openRecordset({emp});
+        for (; !rs.eof(); rs.moveNext())
+            takeShift(rs, s, weeks, true);
+    }
+
+    // The weeks in runs of dates at most a week apart: the other rows of a
+    // run are looked for at once.
+    struct Run {
+        CalDate from, to;
+        std::vector<WeekKey> weeks;
+        int flagged = 0;
+    };
+    std::vector<Run> runs;
+    for (const auto& [key, week] : weeks) {
+        const auto [from, to] = RowDatesOf({CalDate::fromDays(key.first), int(key.second)}, s);
+        if (runs.empty() || from > runs.back().to.addDays(7))
+            runs.push_back({from, to, {}, 0});
+        Run& run = runs.back();
+        run.from = std::min(run.from, from);
+        run.to = std::max(run.to, to);
+        run.weeks.push_back(key);
+        run.flagged += week.flagged;
+    }
+    for (const Run& run : runs) {
+        const db::Params span{emp, run.from, run.to};
+        // The weeks' unflagged shifts, read only where the run holds more
+        // rows than its flagged ones (after an import it seldom does).
+        if (st.countShifts.scalar(span).toInt() != run.flagged) {
+            std::map<WeekKey, Week> read;
+            db::Recordset rs = st.shifts.openRecordset(span);
+            for (; !rs.eof(); rs.moveNext())
+                takeShift(rs, s, read, false);
+            for (const WeekKey& key : run.weeks)
+                weeks[key].shifts = std::move(read[key].shifts);
+        }
+        // The weeks' [Hours Worked] rows go, to be made again from their
+        // shifts; those of other weeks in the same dates stay.
+        db::Recordset rs = st.recorded.openRecordset(span);
         for (; !rs.eof(); rs.moveNext()) {
             const auto date = rs.field(0).toDate();
             if (!date)
                 throw db::typeMismatch();
-            ++flaggedOn[date->days()];
-            if (rs.field(1).isNull()) // a row without a week is no week's shift
-                continue;
-            days.insert({date->days(), rs.field(1).toInt()});
-            take(rs, *date);
-        }
-    }
-    // The unflagged shifts of those days, looked for by runs of flagged
-    // dates at most a week apart: read only where a run holds more rows than
-    // its flagged ones (after an import it seldom does).
-    for (auto day = flaggedOn.begin(); day != flaggedOn.end();) {
-        const std::int32_t from = day->first;
-        std::int32_t to = from;
-        int flaggedRows = 0;
-        for (; day != flaggedOn.end() && day->first <= to + 7; ++day) {
-            to = day->first;
-            flaggedRows += day->second;
-        }
-        const db::Params range{emp, CalDate::fromDays(from), CalDate::fromDays(to)};
-        if (st.countShifts.scalar(range).toInt() == flaggedRows)
-            continue;
-        db::Recordset rs = st.shifts.openRecordset(range);
-        for (; !rs.eof(); rs.moveNext()) {
-            const auto date = rs.field(0).toDate();
-            if (!rs.field(1).isNull() && date && days.count({date->days(), rs.field(1).toInt()}))
-                take(rs, *date);
-        }
-    }
-    if (shifts.empty())
-        return;
-
-    // The week window of each shift. A clock-in before the day start on a
-    // week's first date belongs to the week before.
-    std::vector<std::pair<CalDate, CalDate>> spans; // the windows, with the shifts' own dates
-    for (auto& [key, sh] : shifts) {
-        sh.day1 = WeekStart(sh.date, s);
-        sh.day7 = WeekEnd(sh.date, sh.clockIn, s);
-        if (sh.day1 == sh.day7)
-            sh.day1 = sh.day1.addDays(-7);
-        spans.emplace_back(std::min(sh.day1, sh.date), std::max(sh.day7, sh.date));
-    }
-
-    // The employee's [Hours Worked] rows of all those dates (read range by
-    // range, where spans overlap or touch), kept up to date below as rows
-    // are written: the write lock is held, so nobody else changes them. The
-    // prior hours of a shift are summed from here exactly as the rows would
-    // be summed in the table (by date, straight + overtime).
-    std::map<std::pair<std::int32_t, qint64>, Recorded> recorded;
-    std::sort(spans.begin(), spans.end());
-    for (std::size_t i = 0; i < spans.size();) {
-        const CalDate from = spans[i].first;
-        CalDate to = spans[i].second;
-        for (++i; i < spans.size() && spans[i].first <= to.addDays(1); ++i)
-            to = std::max(to, spans[i].second);
-        db::Recordset rows = st.recorded.openRecordset({emp, db::Value(from), db::Value(to)});
-        for (; !rows.eof(); rows.moveNext()) {
-            const auto date = rows.field(0).toDate();
-            if (!date)
-                throw db::typeMismatch();
-            recorded[{date->days(), rows.field(1).toInt()}] = {rows.field(2).toDouble(), rows.field(3).toDouble()};
+            const qint64 number = rs.field(1).toInt();
+            if (weeks.count({RowPayWeek(*date, int(number), s).first.days(), number}))
+                st.remove.execute({emp, rs.field(0), rs.field(1)});
         }
     }
 
-    // Every flagged day starts from zero, so no stale hours count as prior:
-    // its row goes, from the table and from the copy.
-    for (const auto& [key, sh] : shifts)
-        if (recorded.erase({sh.date.days(), sh.week.toInt()}) > 0)
-            st.remove.execute({emp, sh.dateValue, sh.week});
-
-    // Each shift's split, in order. The first shift of a day makes the day's
-    // row; a later shift of the same day adds its hours to it (the second
-    // shift's hours first, as the table's "x + [Straight Hrs]" would). The
-    // rows are written once every shift is added.
-    std::vector<std::pair<const Shift*, const Recorded*>> rebuilt;
-    for (const auto& [key, sh] : shifts) {
-        const qint64 week = sh.week.toInt();
+    std::vector<DayRow> rebuilt;
+    for (const auto& [key, week] : weeks) {
+        // Each shift's split sees the hours of those before it. The first
+        // shift of a date makes the date's row; a later one adds its hours
+        // to it.
         std::optional<double> prior;
-        for (CalDate d = sh.day1; d <= sh.day7; d = d.addDays(1))
-            if (const auto it = recorded.find({d.days(), week}); it != recorded.end())
-                prior = prior.value_or(0.0) + (it->second.straight + it->second.overtime);
-        const HoursSplit split = splitWeekHours(sh.hours, prior);
-
-        const auto [it, isNew] = recorded.try_emplace({sh.date.days(), week});
-        if (isNew) {
-            it->second = {split.straight, split.overtime};
-            rebuilt.emplace_back(&sh, &it->second);
-        } else {
-            it->second = {split.straight + it->second.straight, split.overtime + it->second.overtime};
+        const std::size_t firstRow = rebuilt.size();
+        for (const auto& [order, sh] : week.shifts) {
+            const HoursSplit split = splitWeekHours(sh.hours, prior);
+            prior = prior.value_or(0.0) + sh.hours;
+            if (rebuilt.size() > firstRow && rebuilt.back().shift->date == sh.date) {
+                rebuilt.back().straight = split.straight + rebuilt.back().straight;
+                rebuilt.back().overtime = split.overtime + rebuilt.back().overtime;
+            } else {
+                rebuilt.push_back({&sh, key.second, split.straight, split.overtime});
+            }
         }
     }
+
     // Whole statements of kRowsPerInsert rows, then the rest a row each.
     const auto rowOf = [&](std::size_t i) {
-        const auto& [sh, hours] = rebuilt[i];
-        return db::Params{emp, sh->dateValue, sh->week, hours->straight, hours->overtime};
+        const DayRow& r = rebuilt[i];
+        return db::Params{emp, r.shift->dateValue, r.week, r.straight, r.overtime};
     };
     constexpr std::size_t kMany = Statements::kRowsPerInsert;
     std::size_t i = 0;
@@ -210,7 +199,7 @@ void rebuildEmployee(Statements& st, const CompanySettings& s, const QString& id
     }
     for (; i < rebuilt.size(); ++i)
         st.insert.execute(rowOf(i));
-    // All of the employee's flagged days are rebuilt now.
+    // All of the employee's flagged weeks are rebuilt now.
     st.clear.execute({emp});
 }
 

@@ -321,7 +321,7 @@ ArchiveRows readArchive(const QString& path, const QString& key, const CompanySe
     std::unique_ptr<db::Database> arc = openArchive(path, key, &a.stamp);
     a.info = readInfo(*arc, s);
     a.olderLayout =
-        arc->openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() < schema::kSchemaVersion;
+        arc->openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() < schema::kWorkDateWeeksVersion;
     a.attendance = arc->openRecordset(
         QStringLiteral("SELECT %1 FROM [Time Attendance] ORDER BY rowid").arg(kAttendanceColumns));
     // An archive without Info may lack the absence table; one with Info

@@ -2,6 +2,9 @@
 
 #include "core/types/WorkWeek.h"
 
+#include <set>
+#include <tuple>
+
 namespace plax::schema {
 
 void createTables(db::Database& db) {
@@ -64,6 +67,35 @@ int repairEarlyPunchWeeks(db::Database& db, const CompanySettings& s) {
     return int(found.size());
 }
 
+// The rows of every employee-week whose stored hours hold overtime while
+// its regular hours are short of 40 (by more than a rounding error), which
+// counting its shifts in date order never gives, are marked for the hours
+// engine. Weeks with overtime are found first (few), then each one's
+// regular hours are added up by the table's key.
+void markWeeksSplitOutOfOrder(db::Database& db, const CompanySettings& s) {
+    constexpr double kWeeklyStraightHours = 40.0, kRoundingError = 1e-6;
+    std::set<std::tuple<QString, std::int32_t, int>> weeks; // employee, first date, number
+    db::Recordset rs =
+        db.openRecordset(QStringLiteral("SELECT EmpID, TDate, Week FROM [Hours Worked] WHERE [OT Hrs] > 0"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const auto d = rs.field(1).toDate();
+        if (!d)
+            continue;
+        const PayWeek w = RowPayWeek(*d, int(rs.field(2).toInt()), s);
+        weeks.emplace(db::sql::nocaseKey(rs.field(0).toString()), w.first.days(), w.number);
+    }
+    db::Query straight = db.prepare(QStringLiteral("SELECT total([Straight Hrs]) FROM [Hours Worked] "
+                                                   "WHERE EmpID = ? AND Week = ? AND TDate BETWEEN ? AND ?"));
+    db::Query mark = db.prepare(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 "
+                                               "WHERE EmpID = ? AND Week = ? AND TDate BETWEEN ? AND ?"));
+    for (const auto& [emp, first, number] : weeks) {
+        const auto [from, to] = RowDatesOf({CalDate::fromDays(first), number}, s);
+        const db::Params rows{emp, number, from, to};
+        if (straight.scalar(rows).toDouble() < kWeeklyStraightHours - kRoundingError)
+            mark.execute(rows);
+    }
+}
+
 } // namespace
 
 int upgradedWeek(CalDate d, TimeOfDay t, int stored, const CompanySettings& s) {
@@ -72,17 +104,22 @@ int upgradedWeek(CalDate d, TimeOfDay t, int stored, const CompanySettings& s) {
 }
 
 int upgradeCompanyDb(db::Database& db, const CompanySettings& s) {
-    const auto upToDate = [&db] {
-        return db.openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() >= kSchemaVersion;
+    const auto version = [&db] {
+        return int(db.openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt());
     };
     // A file up to date (every start but one) is only read: no write lock
     // for a clock terminal to wait on.
-    if (upToDate())
+    if (version() >= kSchemaVersion)
         return 0;
     db::Database::Transaction tx(db);
-    if (upToDate())
+    const int from = version();
+    if (from >= kSchemaVersion)
         return 0; // another program brought it up to date meanwhile
-    const int rewritten = repairEarlyPunchWeeks(db, s);
+    int rewritten = 0;
+    if (from < kWorkDateWeeksVersion)
+        rewritten = repairEarlyPunchWeeks(db, s);
+    if (from < 3)
+        markWeeksSplitOutOfOrder(db, s);
     db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     tx.commit();
     return rewritten;

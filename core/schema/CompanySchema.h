@@ -10,9 +10,15 @@
 namespace plax::schema {
 
 const char* companySchemaSql();
+// The versions of the company file (PRAGMA user_version), each brought about
+// by a step of upgradeCompanyDb:
 // 2: the week numbers of punches before the day start follow their work
-// date (see upgradeCompanyDb).
-constexpr int kSchemaVersion = 2;
+// date. A week archive written under an earlier version numbered its weeks
+// the older way.
+constexpr int kWorkDateWeeksVersion = 2;
+// 3: every employee-week's split into regular and overtime hours is the one
+// its shifts give in date order.
+constexpr int kSchemaVersion = 3;
 
 // Creates a new company database file holding the empty tables.
 std::unique_ptr<db::Database> createCompanyDatabase(const QString& path, const QString& password = QString());
@@ -21,16 +27,23 @@ void createTables(db::Database& db);
 
 // Brings a company file written by an earlier version up to kSchemaVersion,
 // in one transaction (a failure leaves it as it was, to be tried again at
-// the next open); a file at kSchemaVersion is left alone. `s` are the
-// file's company settings. Returns the attendance rows rewritten.
+// the next open), by the steps of the versions it lacks, in order; a file at
+// kSchemaVersion is left alone. `s` are the file's company settings.
+// Returns the attendance rows whose week was rewritten.
 //
-// Version 1 gave a punch before the day start the week of its calendar
+// To version 2: version 1 gave a punch before the day start the week of its calendar
 // date, one less on the date its week was taken to end on: week 0 on the
 // Monday (first day of the week) that starts week 1, and the neighbouring
 // week with a day start between 00:01 and 00:59. Rows whose stored week is
 // exactly what that rule gave, and differs from the week of their work
 // date, get the week of their work date; the hours of both weeks are
 // marked for the hours engine from the row's date on. No other row changes.
+//
+// To version 3: the hours engine of earlier versions rebuilt a flagged day
+// with the later days of its week counted before it, which could leave a
+// week with overtime while it has fewer than 40 regular hours. The rows of
+// every such employee-week are marked, so the engine computes the week
+// again from its shifts.
 int upgradeCompanyDb(db::Database& db, const CompanySettings& s);
 
 // The week the upgrade gives a row of version 1 stored with week `stored`

@@ -73,6 +73,16 @@ CalDate RowWorkDate(CalDate d, std::optional<int> week, const CompanySettings& s
     return d == w.first && week && *week != w.number ? d.addDays(-1) : d;
 }
 
+PayWeek RowPayWeek(CalDate d, int week, const CompanySettings& s) {
+    return {WeekStart(RowWorkDate(d, week, s), s), week};
+}
+
+std::pair<CalDate, CalDate> RowDatesOf(const PayWeek& w, const CompanySettings& s) {
+    const CalDate last = w.lastShiftDate();
+    return {RowWorkDate(w.first, w.number, s) == w.first ? w.first : w.first.addDays(1),
+            RowWorkDate(last, w.number, s) == last ? last.addDays(-1) : last};
+}
+
 WorkDateRows WorkDateRowsOf(CalDate from, CalDate to, const CompanySettings& s) {
     WorkDateRows rows{from, PayWeekOf(to, s).lastShiftDateUpTo(to), {}, {}};
     if (WeekStart(from, s) == from)

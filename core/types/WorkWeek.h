@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plax {
@@ -71,6 +72,16 @@ std::vector<PayWeek> PayWeeksBetween(CalDate from, CalDate to, const CompanySett
 // other trace of their work date: [Hours Worked] adds up a date's shifts of
 // one week, whatever their clock-in.
 CalDate RowWorkDate(CalDate d, std::optional<int> week, const CompanySettings& s);
+
+// The work week whose hours a row dated d that carries `week` counts in: the
+// week of its work date as RowWorkDate tells it, under the row's own number
+// (an edited row may carry any). [Hours Worked] keys its rows by date and
+// week too, so a row of either table counts in one such week only.
+PayWeek RowPayWeek(CalDate d, int week, const CompanySettings& s);
+// The dates of the rows carrying w.number that RowPayWeek puts in `w`: from
+// w.first to w.lastShiftDate(), less either end where a row of that date and
+// number counts in the neighbouring week.
+std::pair<CalDate, CalDate> RowDatesOf(const PayWeek& w, const CompanySettings& s);
 
 // The rows whose work date lies from `from` to `to`, told as RowWorkDate
 // tells them: those dated `from` to `last`, except on `from` the rows of

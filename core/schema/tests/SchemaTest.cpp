@@ -111,7 +111,8 @@ TEST(Schema, UpgradeGivesEarlyPunchesTheWeekOfTheirWorkDate) {
                                         "2026-12-28 03:00 w52 r1 h0", "2026-12-28 07:00 w1 r0 h1"}));
     EXPECT_EQ(six->db().openRecordset(QStringLiteral("SELECT count(*) FROM [Hours Worked] WHERE Week = 0"))
                   .field(0).toInt(), 1); // only the typed row's
-    EXPECT_EQ(six->db().openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt(), 2);
+    EXPECT_EQ(six->db().openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt(),
+              schema::kSchemaVersion);
 
     // Day start 00:30: 00:15 on a Monday gave Monday's week (51), on a Sunday
     // the week before (49); both belong to Sunday's week, 50. The rest of
@@ -130,6 +131,62 @@ TEST(Schema, UpgradeGivesEarlyPunchesTheWeekOfTheirWorkDate) {
     EXPECT_EQ(schema::upgradeCompanyDb(half->db(), halfSettings), 0);
     EXPECT_EQ(half->db().openRecordset(QStringLiteral("SELECT Week FROM [Time Attendance] WHERE TDate = '2026-12-14'"))
                   .field(0).toInt(), 51);
+}
+
+// A file of version 2 may hold weeks split with later days counted before
+// earlier ones: overtime while fewer than 40 regular hours. The upgrade
+// marks the rows of those weeks, and only those, for the hours engine.
+TEST(Schema, UpgradeMarksTheWeeksSplitOutOfDateOrder) {
+    test::TempCompany c;
+    c.db().executeScript(QStringLiteral("PRAGMA user_version = 2"));
+    CompanySettings s;
+    s.WorkDay = 2;
+    s.setDayStart(*TimeOfDay::fromHm(6, 0));
+    const CalDate mon = CalDate::ymd(2024, 1, 8); // week 2
+    const auto row = [&](const char* emp, CalDate d, const char* in, int week, int minutes, double straight,
+                         double overtime) {
+        const QString id = QString::fromLatin1(emp);
+        c.db().executeStrict(QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn, TotalHrs, "
+                                            "TotalMin, Recalculate) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                             {id, d, week, QString::fromLatin1(in), minutes / 60, minutes % 60});
+        c.db().executeStrict(QStringLiteral("INSERT INTO [Hours Worked] (EmpID, TDate, Week, [Straight Hrs], "
+                                            "[OT Hrs]) VALUES (?, ?, ?, ?, ?)"),
+                             {id, d, week, straight, overtime});
+    };
+    // Five days of 9 hours: A's Monday was split last (35 + 10), B's week
+    // in date order (40 + 5); the 03:00 shift on the next Monday is still
+    // the week's.
+    for (const char* emp : {"A", "B"}) {
+        const bool late = emp[0] == 'A';
+        for (int d = 0; d < 5; ++d)
+            row(emp, mon.addDays(d), "08:00", 2, 9 * 60, d == 4 || (late && d == 0) ? 4 : 9,
+                d == 4 || (late && d == 0) ? 5 : 0);
+        row(emp, mon.addDays(7), "03:00", 2, 60, 0, 1);
+    }
+    // C: 8 h 20 a day, 40 regular hours to a rounding error and 1.67 over.
+    const double h = 25.0 / 3;
+    for (int d = 0; d < 5; ++d)
+        row("C", mon.addDays(d), "08:00", 2, 500, d < 4 ? h : 40 - 4 * h, d < 4 ? 0 : 5 * h - 40);
+    // D: a week of 40 + 5 in date order, then next Monday's day shift, the
+    // first of week 3, stored as overtime.
+    for (int d = 0; d < 5; ++d)
+        row("D", mon.addDays(d), "08:00", 2, 9 * 60, d < 4 ? 9 : 4, d < 4 ? 0 : 5);
+    row("D", mon.addDays(7), "08:00", 3, 2 * 60, 0, 2);
+    EXPECT_EQ(schema::upgradeCompanyDb(c.db(), s), 0);
+    const auto marked = [&] {
+        return c.db()
+            .openRecordset(QStringLiteral("SELECT group_concat(EmpID || ' ' || TDate, ', ') FROM (SELECT * FROM "
+                                          "[Time Attendance] WHERE Recalculate <> 0 ORDER BY EmpID, TDate)"))
+            .field(0)
+            .toString();
+    };
+    EXPECT_EQ(marked(), QStringLiteral("A 2024-01-08, A 2024-01-09, A 2024-01-10, A 2024-01-11, A 2024-01-12, "
+                                       "A 2024-01-15, D 2024-01-15"));
+    EXPECT_EQ(c.db().openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt(), schema::kSchemaVersion);
+    // Once: the marks the hours engine clears are not set again.
+    c.db().executeStrict(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 0"));
+    EXPECT_EQ(schema::upgradeCompanyDb(c.db(), s), 0);
+    EXPECT_EQ(marked(), QString());
 }
 
 TEST(Schema, ProgramsLinkSqlcipherOnly) {
