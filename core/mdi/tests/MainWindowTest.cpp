@@ -187,7 +187,7 @@ TEST_F(MainWindow, AnUpgradeThatCannotBeWrittenIsSaidOnceAndDoneAtTheNextStart) 
     showMainWindow();
     EXPECT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(week(), 52);
-    EXPECT_EQ(version(), 2);
+    EXPECT_EQ(version(), schema::kSchemaVersion);
 }
 
 TEST_F(MainWindow, OneInstancePerScreen) {
