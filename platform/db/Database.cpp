@@ -141,10 +141,18 @@ void setKey(sqlite3* db, const QString& password) {
 } // namespace
 
 QString passwordFromConnect(const QString& connect) {
-    for (const QString& part : connect.split(QLatin1Char(';'))) {
-        const int eq = part.indexOf(QLatin1Char('='));
+    // The password is the last setting and runs to the end of the text, so
+    // that any password that can be set (";" and "=" included) reads back
+    // whole; the settings before it are split at ";".
+    for (qsizetype start = 0; start < connect.size();) {
+        qsizetype end = connect.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            end = connect.size();
+        const QStringView part = QStringView(connect).mid(start, end - start);
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1);
+            return connect.mid(start + eq + 1);
+        start = end + 1;
     }
     return {};
 }

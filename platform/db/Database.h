@@ -145,7 +145,8 @@ void bindAll(Database& db, sqlite3_stmt* st, const Params& params);
 // The value of column `i` of the current row.
 Value columnValue(sqlite3_stmt* st, int i);
 
-// Parses ";pwd=secret" (case of "pwd" ignored) into the password.
+// The password of ";pwd=secret" (case of "pwd" ignored): everything after
+// "pwd=" to the end of the text, so a password may hold ";" and "=".
 QString passwordFromConnect(const QString& connect);
 
 // A prepared statement kept for reuse (the parameter queries of the engine).

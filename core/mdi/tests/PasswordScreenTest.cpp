@@ -4,13 +4,30 @@
 #include "core/common/frmLogon.h"
 #include "core/mdi/Startup.h"
 #include "core/mdi/frmDBPswd.h"
+#include "testing/ScreenEvents.h"
 #include "testing/TempCompany.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace plax;
+
+namespace {
+// Types `text` key by key into `w`; a letter beyond ASCII comes as a key
+// of a keyboard layout that has it.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(w, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
 
 class PasswordScreen : public test::ProgramFixture {
 protected:
@@ -142,5 +159,52 @@ TEST_F(PasswordScreen, RefusedWhileTheTerminalHasTheFileOpen) {
     f->cmdClose->click();
     ASSERT_TRUE(CompanyDb);
     EXPECT_EQ(CompanyDb->openRecordset("SELECT * FROM Department WHERE DepartmentNo = '2'").recordCount(), 1);
+    EXPECT_TRUE(opensWith(""));
+}
+
+// A password of any characters (";" and "=", which a connect text uses
+// between its settings, quotes, blanks, letters beyond ASCII) is set whole:
+// the next start takes it at the logon and refuses what stands before its
+// ";", and the password screen clears it with it.
+TEST_F(PasswordScreen, APasswordOfAnyCharactersIsSetAndTakenWhole) {
+    const QString pw = QStringLiteral("x;y = \"Gr\u00fc\u00dfe\" 'z'");
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    test::showActive(f);
+    typeText(f->txtNewPWSet, pw);
+    typeText(f->txtVerifyPWSet, pw);
+    QTest::mouseClick(f->cmdSet, Qt::LeftButton);
+    closed();
+    EXPECT_FALSE(f);
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(CompanyDbPassword, pw);
+    EXPECT_TRUE(CompanyDb && CompanyDb->isOpen());
+
+    CloseDb();
+    Main(company.dir() + "elsewhere/");
+    QPointer<frmLogon> logon = visibleWindow<frmLogon>();
+    ASSERT_TRUE(logon);
+    QTest::keyClicks(logon->txtPassword, "x");
+    QTest::keyClick(logon->txtPassword, Qt::Key_Return);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 3031");
+    typeText(logon->txtPassword, pw); // over the selected "x"
+    QTest::keyClick(logon->txtPassword, Qt::Key_Return);
+    closed();
+    EXPECT_FALSE(logon);
+    ASSERT_TRUE(mainWindow());
+    EXPECT_EQ(CompanyDbPassword, pw);
+
+    f = new frmDBPswd;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    test::showActive(f);
+    QTabBar* tabs = f->SSTab1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(f->txtOldPswdClear->isVisible());
+    typeText(f->txtOldPswdClear, pw);
+    QTest::mouseClick(f->cmdClear, Qt::LeftButton);
+    closed();
+    EXPECT_FALSE(f);
+    EXPECT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(CompanyDbPassword, "");
     EXPECT_TRUE(opensWith(""));
 }

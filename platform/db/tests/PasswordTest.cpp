@@ -15,6 +15,11 @@ int openError(const QString& path, const QString& pw, bool exclusive = false) {
     return 0;
 }
 
+void changePassword(const QString& path, const QString& from, const QString& to) {
+    auto d = db::Database::open(path, true, false, QStringLiteral(";pwd=") + from);
+    d->newPassword(from, to);
+}
+
 bool hasPlainHeader(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -77,3 +82,39 @@ TEST(Password, ExclusiveOpenRefusedWhileAnotherConnectionWrites) {
     c.db().execute(QStringLiteral("INSERT INTO Department (DepartmentNo) VALUES ('A')"));
     EXPECT_EQ(openError(c.path(), QString(), true), db::err::InUse);
 }
+
+
+// Whatever text is set as the password opens the file again, whole, through
+// the same connect text every program opens it with: ";" and "=" (which
+// separate a connect text's settings), quotes, blanks at either end, letters
+// beyond ASCII. What comes before a ";" is not the password.
+TEST(Password, AnyTextThatCanBeSetOpensTheFileAgain) {
+    test::TempCompany c;
+    c.fillDemo(CalDate::ymd(2024, 6, 12));
+    const QString path = c.path();
+    c.handle().reset();
+    QString current;
+    for (const QString& pw : {QStringLiteral("x;y"), QStringLiteral(";"), QStringLiteral("x;pwd=y"),
+                             QStringLiteral("a=b"), QStringLiteral("'; DROP TABLE Employee; --"),
+                             QStringLiteral(" \"quoted\" "), QStringLiteral("Gr\u00fc\u00dfe \u6771\u4eac;=")}) {
+        SCOPED_TRACE(pw.toStdString());
+        EXPECT_EQ(db::passwordFromConnect(QStringLiteral(";pwd=") + pw), pw);
+        EXPECT_EQ(db::passwordFromConnect(QStringLiteral("MS Access;PWD=") + pw), pw);
+        changePassword(path, current, pw);
+        current = pw;
+        EXPECT_EQ(openError(path, pw), 0);
+        EXPECT_EQ(db::Database::open(path, false, false, QStringLiteral(";pwd=") + pw)
+                      ->openRecordset(QStringLiteral("SELECT count(*) FROM Employee"))
+                      .field(0)
+                      .toInt(),
+                  12);
+        if (pw.contains(QLatin1Char(';'))) {
+            for (const QString& part : pw.split(QLatin1Char(';')))
+                EXPECT_EQ(openError(path, part), db::err::InvalidPassword) << part.toStdString();
+        }
+        EXPECT_EQ(openError(path, pw.trimmed() == pw ? pw + " " : pw.trimmed()), db::err::InvalidPassword);
+    }
+    changePassword(path, current, QString());
+    EXPECT_TRUE(hasPlainHeader(path));
+}
+
