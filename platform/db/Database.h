@@ -35,7 +35,8 @@ class Query;
 class Database {
 public:
     // Opens an existing file; never creates one. `connect` is ";pwd=" followed
-    // by the password ("" or ";pwd=" for none).
+    // by the password ("" or ";pwd=" for none). What a password change cut
+    // short left beside the file (its re-keyed copy) is removed first.
     static std::unique_ptr<Database> open(const QString& path, bool exclusive = false, bool readOnly = false,
                                           const QString& connect = QString());
     // Creates a new, empty database file (plain when password is empty).
@@ -78,6 +79,8 @@ public:
 
     // Sets, changes or clears the database password. The database must be
     // open exclusively with the old password. Plain <-> protected included.
+    // The re-keyed copy takes the file's place with its mode, owner and
+    // group, and is readable by the user alone until then.
     void newPassword(const QString& oldPassword, const QString& newPassword);
     // Lets the engine finish background work (a checkpoint of the journal).
     void idle();
@@ -129,6 +132,8 @@ public:
 
 private:
     Database() = default;
+    static std::unique_ptr<Database> openKeyed(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& password);
     void configure(bool readOnly);
     int run(const QString& sql, const Params& params);
 
