@@ -201,3 +201,19 @@ TEST(Password, AnOpenDuringAChangeWaitsForItAndOpensTheNewFile) {
     EXPECT_EQ(d->openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance]")).field(0).toInt(), rows);
     EXPECT_TRUE(copiesBeside(path).isEmpty());
 }
+
+// A second connection the program opens and closes on the file (a print
+// job's, a thread's) leaves the first one's hold on it: another program can
+// neither change the password under it nor take the journal it writes to.
+TEST(Password, ASecondConnectionOfTheProgramKeepsTheFirstOnesHold) {
+    test::TempCompany c;
+    c.reopen().reset();
+    QProcess change;
+    change.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    change.start(QStringLiteral(PLAX_PASSWORD_CHILD), {c.path(), QString(), QStringLiteral("s3cret")});
+    change.waitForFinished(-1);
+    EXPECT_EQ(change.exitCode(), 1); // "file already in use"
+    EXPECT_TRUE(change.readAllStandardError().contains("already in use"));
+    c.db().execute(QStringLiteral("INSERT INTO Department (DepartmentNo, Description) VALUES ('7', 'Dock')"));
+    EXPECT_EQ(c.reopen()->openRecordset(QStringLiteral("SELECT count(*) FROM Department")).field(0).toInt(), 1);
+}
