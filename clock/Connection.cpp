@@ -2,34 +2,20 @@
 
 #include "core/common/ErrorBox.h"
 #include "core/common/Globals.h"
+#include "platform/db/FileSystem.h"
 
-#include <QFile>
 #include <optional>
-#include <sys/stat.h>
 
 namespace plax::clk {
 
 namespace {
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> fileIdOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
-}
-
-std::optional<FileId> g_opened;
+std::optional<db::FileId> g_opened;
 bool g_doubtful = false;
 std::uint64_t g_generation = 0;
 } // namespace
 
 db::Database& terminalDb(const std::function<void()>& releaseStatements) {
-    const auto now = fileIdOf(CompanyDbPath);
+    const auto now = db::fileIdOf(CompanyDbPath);
     if (!now)
         throw db::DbError(db::err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(CompanyDbPath));
     const bool open = CompanyDb && CompanyDb->isOpen();

@@ -127,7 +127,8 @@ TEST_F(Startup, ADamagedDatabaseNeedsRepair) {
 }
 
 TEST_F(Startup, AProtectedDatabaseAsksForThePasswordUntilItIsRight) {
-    TempCompany secret(QStringLiteral("s3cret"));
+    // The password holds what separates the settings of a connect text.
+    TempCompany secret(QStringLiteral("s3;cr=t"));
     secret.db().close();
     pointRegistryAt(secret.path());
     clk::Main();
@@ -147,7 +148,7 @@ TEST_F(Startup, AProtectedDatabaseAsksForThePasswordUntilItIsRight) {
     // password typed again replaces it; Tab to OK and Enter.
     test::waitUntil([&] { return logon->txtPassword->hasFocus(); });
     EXPECT_EQ(logon->txtPassword->selectedText(), "wrong");
-    QTest::keyClicks(logon->txtPassword, "s3cret");
+    QTest::keyClicks(logon->txtPassword, "s3;cr=t");
     QTest::keyClick(logon->txtPassword, Qt::Key_Tab);
     ASSERT_TRUE(logon->cmdOK->hasFocus());
     QTest::keyClick(logon->cmdOK, Qt::Key_Return);

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FileSystem.h"
+#include "platform/files/WholeFile.h"
 
 #include <sqlite3.h>
 
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plax::db {
 namespace {
@@ -112,16 +115,46 @@ void setBusyWait(sqlite3* db, int ms) {
     sqlite3_busy_handler(db, pollBusy, reinterpret_cast<void*>(std::intptr_t(ms)));
 }
 
-bool isPlainFile(const QString& path, qint64* size) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(err::NoPermission,
-                      QStringLiteral("The database engine cannot open the file '%1'. It is already opened "
-                                     "exclusively by another user, or you need permission to view its data.")
-                          .arg(path));
-    *size = f.size();
-    const QByteArray header = f.read(16);
-    return header == QByteArray("SQLite format 3\0", 16);
+// The engine's own handle of a database file of the connection. Reading and
+// locking the file through it, never through a handle of our own, keeps the
+// locks of this process on the file: closing any other handle of it would
+// drop them all (the system's record locks belong to the process).
+sqlite3_file* engineFile(sqlite3* db, const char* schema) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return nullptr;
+    return f;
+}
+
+// Takes the read lock a first statement takes, waiting up to `ms` for a
+// writer or a password change that holds the file. The engine takes the lock
+// over with the connection's first statement (and gives it up after it,
+// unless the file has a WAL journal, whose readers keep it).
+int lockForReading(sqlite3_file* f, int ms) {
+    for (int tries = 0;; ++tries) {
+        const int rc = f->pMethods->xLock(f, SQLITE_LOCK_SHARED);
+        if (rc != SQLITE_BUSY || tries >= ms)
+            return rc;
+        sqlite3_sleep(1);
+    }
+}
+
+bool hasPlainHeader(sqlite3_file* f) {
+    char header[16] = {};
+    const int rc = f->pMethods->xRead(f, header, sizeof header, 0);
+    return rc == SQLITE_OK && std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
+// A password change writes the re-keyed copy under this name beside the
+// file. Cut short, it leaves the copy (up to the whole company, in plain text
+// when the password was being cleared) and, from older versions, the
+// journals the engine kept for it.
+QString rekeyedCopyOf(const QString& path) { return path + QStringLiteral(".newkey"); }
+
+void removeRekeyedCopy(const QString& path) {
+    const QByteArray copy = QFile::encodeName(rekeyedCopyOf(path));
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((copy + suffix).constData());
 }
 
 // Each connection is used by one thread at a time (every thread opens its
@@ -145,10 +178,18 @@ void setKey(sqlite3* db, const QString& password) {
 } // namespace
 
 QString passwordFromConnect(const QString& connect) {
-    for (const QString& part : connect.split(QLatin1Char(';'))) {
-        const int eq = part.indexOf(QLatin1Char('='));
+    // The password is the last setting and runs to the end of the text, so
+    // that any password that can be set (";" and "=" included) reads back
+    // whole; the settings before it are split at ";".
+    for (qsizetype start = 0; start < connect.size();) {
+        qsizetype end = connect.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            end = connect.size();
+        const QStringView part = QStringView(connect).mid(start, end - start);
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1);
+            return connect.mid(start + eq + 1);
+        start = end + 1;
     }
     return {};
 }
@@ -216,35 +257,72 @@ Value columnValue(sqlite3_stmt* st, int i) {
 
 std::unique_ptr<Database> Database::open(const QString& path, bool exclusive, bool readOnly,
                                          const QString& connect) {
+    return openKeyed(path, exclusive, readOnly, passwordFromConnect(connect));
+}
+
+std::unique_ptr<Database> Database::openKeyed(const QString& path, bool exclusive, bool readOnly,
+                                              const QString& password) {
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists() || !fi.isFile())
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    qint64 size = 0;
-    const bool plain = isPlainFile(path, &size);
-    if (size == 0)
-        throw makeError(nullptr, SQLITE_NOTADB, {}, path);
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
+        throw DbError(err::NoPermission,
+                      QStringLiteral("The database engine cannot open the file '%1'. It is already opened "
+                                     "exclusively by another user, or you need permission to view its data.")
+                          .arg(path));
 
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     d->readOnly_ = readOnly;
-    const int flags = openFlags(readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        DbError e = makeError(d->db_, rc, {}, path);
+    const auto fail = [&d, &path](int rc) {
+        DbError e = makeError(nullptr, rc, {}, path);
         d->close();
-        throw e;
+        return e;
+    };
+    const int flags = openFlags(readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    sqlite3_file* file = nullptr;
+    for (int attempt = 1;; ++attempt) {
+        const auto opened = fileIdOf(path);
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db_, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            DbError e = makeError(d->db_, rc, {}, path);
+            d->close();
+            throw e;
+        }
+        // Held from here to the first statement, the read lock keeps a
+        // password change from starting, and a change under way (or another
+        // connection holding the file for a moment) keeps it from us.
+        file = engineFile(d->db_, "main");
+        rc = file ? lockForReading(file, d->busyTimeoutMs_) : SQLITE_CANTOPEN;
+        if (rc != SQLITE_OK)
+            throw fail(rc);
+        if (fileIdOf(path) == opened)
+            break;
+        // A password change put its re-keyed copy in place as the file was
+        // opened: open the one there now (the replaced file's journal has the
+        // same name as the new one's).
+        d->close();
+        if (attempt == 3)
+            throw DbError(err::InUse, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
     }
+    // No change is under way while the lock is held: what one cut short
+    // left is gone before anything else reads the file.
+    removeRekeyedCopy(path);
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0)
+        throw fail(SQLITE_NOTADB);
+    const bool plain = hasPlainHeader(file);
+
     // The first read below may meet another connection holding the file for
-    // a moment (an exclusive open, a journal being recovered): wait for it
-    // as a write would instead of failing the open as "locked".
+    // a moment (a journal being recovered): wait for it as a write would
+    // instead of failing the open as "locked".
     setBusyWait(d->db_, d->busyTimeoutMs_);
     // A file without a password opens whatever password is given, as before.
-    const QString password = passwordFromConnect(connect);
     if (!plain) {
         setKey(d->db_, password);
         d->password_ = password;
     }
-    rc = sqlite3_exec(d->db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(d->db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const bool wrongKey = (rc == SQLITE_NOTADB) && !plain && size % 512 == 0;
         DbError e = wrongKey ? DbError(err::InvalidPassword, QStringLiteral("Not a valid password."))
@@ -527,41 +605,61 @@ void Database::newPassword(const QString& oldPassword, const QString& newPasswor
         return;
 
     // Write a copy under the new key beside the file, then put it in place in
-    // one rename, so a failure half way leaves the old file untouched.
-    const QString tmp = path_ + QStringLiteral(".newkey");
-    QFile::remove(tmp);
+    // one rename, so a failure half way leaves the old file untouched. The
+    // copy is made from the file alone: its journal is emptied into it first
+    // (a WAL journal left under the file's name must hold nothing for the
+    // copy that takes that name).
+    if (prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).scalar().toInt() != 0)
+        throw DbError(err::InUse, QStringLiteral("Could not use '%1'; file already in use.").arg(path_));
+    const QString copy = rekeyedCopyOf(path_);
+    removeRekeyedCopy(path_);
     {
-        // The connection cannot create files; ATTACH takes an empty one.
-        QFile empty(tmp);
-        if (!empty.open(QIODevice::WriteOnly))
+        // The connection cannot create files; ATTACH takes an empty one,
+        // readable by the user alone until it has the file's own rights.
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
             throw DbError(err::NoPermission, QStringLiteral("Cannot write beside '%1'.").arg(path_));
+        ::close(fd);
     }
     const int userVersion = int(prepare(QStringLiteral("PRAGMA user_version")).scalar().toInt());
-    executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    run(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"), {tmp, newPassword});
     try {
-        executeScript(QStringLiteral("SELECT sqlcipher_export('newkey'); PRAGMA newkey.user_version = %1;")
+        run(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"), {copy, newPassword});
+        // The copy needs no journal: a failure throws it away. It is flushed
+        // to the disk once, whole, before it takes the file's place.
+        executeScript(QStringLiteral("PRAGMA newkey.journal_mode = OFF; PRAGMA newkey.synchronous = OFF; "
+                                     "SELECT sqlcipher_export('newkey'); PRAGMA newkey.user_version = %1;")
                           .arg(userVersion));
-        executeScript(QStringLiteral("DETACH DATABASE newkey"));
+        sqlite3_file* f = engineFile(db_, "newkey");
+        if (const int rc = f ? f->pMethods->xSync(f, SQLITE_SYNC_FULL) : SQLITE_IOERR_FSYNC; rc != SQLITE_OK)
+            throw makeError(nullptr, rc, {}, copy);
+        // Still attached, the copy stays locked when the rename has made it
+        // the file (an exclusive connection holds every file it has written
+        // until it closes): nobody opens it before this connection, closing,
+        // has removed the old file's journal by its name, which is now the
+        // copy's.
+        files::moveInPlace(copy, path_);
+    } catch (const files::FileError& e) {
+        sqlite3_exec(db_, "DETACH DATABASE newkey", nullptr, nullptr, nullptr);
+        removeRekeyedCopy(path_);
+        throw DbError(err::NoPermission, e.message());
     } catch (...) {
         sqlite3_exec(db_, "DETACH DATABASE newkey", nullptr, nullptr, nullptr);
-        QFile::remove(tmp);
+        removeRekeyedCopy(path_);
         throw;
     }
     close();
-    QFile::remove(path_ + QStringLiteral("-wal"));
-    QFile::remove(path_ + QStringLiteral("-shm"));
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path_).constData()) != 0) {
-        QFile::remove(tmp);
-        // Reopen on the unchanged file so the caller keeps a connection.
-        std::unique_ptr<Database> again = open(path_, true, false, QStringLiteral(";pwd=") + oldPassword);
-        std::swap(db_, again->db_);
-        throw DbError(err::NoPermission, QStringLiteral("Could not replace '%1' with its re-keyed copy.").arg(path_));
-    }
-    std::unique_ptr<Database> reopened = open(path_, true, false, QStringLiteral(";pwd=") + newPassword);
-    std::swap(db_, reopened->db_);
     password_ = newPassword;
-    exclusive_ = true;
+    // Exclusive again, unless another program opened the re-keyed file first.
+    std::unique_ptr<Database> reopened;
+    try {
+        reopened = openKeyed(path_, true, readOnly_, newPassword);
+    } catch (const DbError& e) {
+        if (e.number() != err::InUse)
+            throw;
+        reopened = openKeyed(path_, false, readOnly_, newPassword);
+    }
+    std::swap(db_, reopened->db_);
+    exclusive_ = reopened->exclusive_;
 }
 
 // ---- transactions ----------------------------------------------------------

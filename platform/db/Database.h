@@ -35,7 +35,8 @@ class Query;
 class Database {
 public:
     // Opens an existing file; never creates one. `connect` is ";pwd=" followed
-    // by the password ("" or ";pwd=" for none).
+    // by the password ("" or ";pwd=" for none). What a password change cut
+    // short left beside the file (its re-keyed copy) is removed first.
     static std::unique_ptr<Database> open(const QString& path, bool exclusive = false, bool readOnly = false,
                                           const QString& connect = QString());
     // Creates a new, empty database file (plain when password is empty).
@@ -80,6 +81,8 @@ public:
 
     // Sets, changes or clears the database password. The database must be
     // open exclusively with the old password. Plain <-> protected included.
+    // The re-keyed copy takes the file's place with its mode, owner and
+    // group, and is readable by the user alone until then.
     void newPassword(const QString& oldPassword, const QString& newPassword);
     // Lets the engine finish background work (a checkpoint of the journal).
     void idle();
@@ -132,6 +135,8 @@ public:
 private:
     friend class PlantedFileOpener; // PlantedFile.h
     Database() = default;
+    static std::unique_ptr<Database> openKeyed(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& password);
     void configure(bool readOnly);
     int run(const QString& sql, const Params& params);
 
@@ -148,7 +153,8 @@ void bindAll(Database& db, sqlite3_stmt* st, const Params& params);
 // The value of column `i` of the current row.
 Value columnValue(sqlite3_stmt* st, int i);
 
-// Parses ";pwd=secret" (case of "pwd" ignored) into the password.
+// The password of ";pwd=secret" (case of "pwd" ignored): everything after
+// "pwd=" to the end of the text, so a password may hold ";" and "=".
 QString passwordFromConnect(const QString& connect);
 
 // A prepared statement kept for reuse (the parameter queries of the engine).

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace plax::db {
@@ -54,5 +55,12 @@ JournalMode journalModeFor(std::int64_t fsType) {
 }
 
 void overrideFileSystemType(std::optional<std::int64_t> fsType) { g_override = fsType; }
+
+std::optional<FileId> fileIdOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
 
 } // namespace plax::db

@@ -21,6 +21,15 @@ std::int64_t fileSystemTypeOf(const QString& path);
 bool isNetworkFileSystem(std::int64_t fsType);
 JournalMode journalModeFor(std::int64_t fsType);
 
+// The file a path names at this moment: a file put in its place by a rename
+// is another one. nullopt when the path names none.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> fileIdOf(const QString& path);
+
 // Tests stand a kind of file system in for the real one (nullopt: the real one).
 void overrideFileSystemType(std::optional<std::int64_t> fsType);
 

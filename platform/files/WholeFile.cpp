@@ -110,10 +110,7 @@ void keepOwnership(const QString& target, const QString& side) {
         throw writeError(side, errno);
 }
 
-namespace {
-
-// `side`, complete and on the disk, takes the place of `target`.
-void renameInPlace(const QString& side, const QString& target) {
+void moveInPlace(const QString& side, const QString& target) {
     const QByteArray s = nativePath(side);
     try {
         keepOwnership(target, side);
@@ -126,8 +123,6 @@ void renameInPlace(const QString& side, const QString& target) {
     syncFolder(QFileInfo(target).absolutePath());
 }
 
-} // namespace
-
 void replaceFile(const QString& side, const QString& target) {
     const QByteArray s = nativePath(side);
     const int fd = ::open(s.constData(), O_RDONLY | O_CLOEXEC);
@@ -139,7 +134,7 @@ void replaceFile(const QString& side, const QString& target) {
         ::unlink(s.constData());
         throw writeError(target, synced);
     }
-    renameInPlace(side, target);
+    moveInPlace(side, target);
 }
 
 QString sideNameOf(const QString& target) {
@@ -206,7 +201,7 @@ void WholeFile::commit() {
         ::unlink(nativePath(side_).constData());
         throw writeError(target_, synced != 0 ? synced : closed);
     }
-    renameInPlace(side_, target_);
+    moveInPlace(side_, target_);
 }
 
 WholeFileDevice::WholeFileDevice(const QString& target) : file_(target) {}

@@ -67,6 +67,14 @@ void syncFolder(const QString& folder);
 // in), the file gets no rights for its own group. Raises FileError.
 void keepOwnership(const QString& target, const QString& side);
 
+// Puts the complete file `side`, which its writer has flushed to the disk,
+// in the place of `target`: gives it the ownership of `target`
+// (keepOwnership), renames it and flushes the folder. For a writer that must
+// keep its own handle of `side` open (closing another handle of a file
+// drops the process's locks on it). Raises FileError, with `side` removed
+// and `target` as it was.
+void moveInPlace(const QString& side, const QString& target);
+
 // Puts the complete file `side` in the place of `target` in one rename:
 // flushes it, gives it the ownership of `target` (keepOwnership), renames it
 // and flushes the folder. Raises FileError, with `side` removed and `target`

@@ -4,13 +4,49 @@
 #include "core/common/frmLogon.h"
 #include "core/mdi/Startup.h"
 #include "core/mdi/frmDBPswd.h"
+#include "testing/GeneratedCompany.h"
+#include "testing/KillMidWrite.h"
+#include "testing/ScreenEvents.h"
 #include "testing/TempCompany.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <sys/stat.h>
 
 using namespace plax;
+
+namespace {
+// The re-keyed copy a password change writes beside the file, left or not.
+QStringList copiesBeside(const QString& path) {
+    const QFileInfo fi(path);
+    return QDir(fi.absolutePath()).entryList({fi.fileName() + "*"}, QDir::Files | QDir::Hidden).filter(".newkey");
+}
+
+// Types `text` key by key into `w`; a letter beyond ASCII comes as a key
+// of a keyboard layout that has it.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(w, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Closes what the program shows (the main window closes the database).
+void endProgram() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseDb();
+}
+} // namespace
 
 class PasswordScreen : public test::ProgramFixture {
 protected:
@@ -143,4 +179,126 @@ TEST_F(PasswordScreen, RefusedWhileTheTerminalHasTheFileOpen) {
     ASSERT_TRUE(CompanyDb);
     EXPECT_EQ(CompanyDb->openRecordset("SELECT * FROM Department WHERE DepartmentNo = '2'").recordCount(), 1);
     EXPECT_TRUE(opensWith(""));
+}
+
+// A password of any characters (";" and "=", which a connect text uses
+// between its settings, quotes, blanks, letters beyond ASCII) is set whole:
+// the next start takes it at the logon and refuses what stands before its
+// ";", and the password screen clears it with it.
+TEST_F(PasswordScreen, APasswordOfAnyCharactersIsSetAndTakenWhole) {
+    const QString pw = QStringLiteral("x;y = \"Gr\u00fc\u00dfe\" 'z'");
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    test::showActive(f);
+    typeText(f->txtNewPWSet, pw);
+    typeText(f->txtVerifyPWSet, pw);
+    QTest::mouseClick(f->cmdSet, Qt::LeftButton);
+    closed();
+    EXPECT_FALSE(f);
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(CompanyDbPassword, pw);
+    EXPECT_TRUE(CompanyDb && CompanyDb->isOpen());
+
+    CloseDb();
+    Main(company.dir() + "elsewhere/");
+    QPointer<frmLogon> logon = visibleWindow<frmLogon>();
+    ASSERT_TRUE(logon);
+    QTest::keyClicks(logon->txtPassword, "x");
+    QTest::keyClick(logon->txtPassword, Qt::Key_Return);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 3031");
+    typeText(logon->txtPassword, pw); // over the selected "x"
+    QTest::keyClick(logon->txtPassword, Qt::Key_Return);
+    closed();
+    EXPECT_FALSE(logon);
+    ASSERT_TRUE(mainWindow());
+    EXPECT_EQ(CompanyDbPassword, pw);
+
+    f = new frmDBPswd;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    test::showActive(f);
+    QTabBar* tabs = f->SSTab1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(f->txtOldPswdClear->isVisible());
+    typeText(f->txtOldPswdClear, pw);
+    QTest::mouseClick(f->cmdClear, Qt::LeftButton);
+    closed();
+    EXPECT_FALSE(f);
+    EXPECT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(CompanyDbPassword, "");
+    EXPECT_TRUE(opensWith(""));
+}
+
+// A password change ended by kill -9 anywhere along what it writes (its copy
+// of a large company, the copy's first use as the file) leaves the file
+// whole with the old password or the new one, either way. The copy (plain
+// text when the password was being cleared) is never readable by more than
+// its owner, and it is gone with the program's next start, even one that
+// stops at the logon.
+TEST_F(PasswordScreen, AChangeKilledAnywhereLeavesOnePasswordAndNoCopy) {
+    f->close();
+    CloseDb();
+    test::TempCompany large;
+    test::GeneratedCompany g;
+    g.employees = 100;
+    g.weeks = 260; // about 28 MB
+    const int rows = test::fillGeneratedCompany(large.db(), CompanySettings{}, g);
+    large.handle().reset();
+    const QString path = large.path();
+    SaveWindowsSetting(kAppKey, "Company Settings", "Database", path);
+
+    const QString secret = QStringLiteral("s3cret");
+    // A whole change each way, for the bytes it writes.
+    const auto change = [&path](const QString& from, const QString& to) {
+        QProcess child;
+        child.start(QStringLiteral(PLAX_PASSWORD_CHILD), {path, from, to});
+        child.waitForFinished(-1);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        return QString::fromLatin1(child.readAllStandardOutput()).section(' ', 1).toLongLong();
+    };
+    const qint64 toSecret = change(QString(), secret), toPlain = change(secret, QString());
+    ASSERT_GT(toSecret, 0);
+    ASSERT_GT(toPlain, 0);
+
+    QString inForce;
+    int killed = 0;
+    for (const double part : {0.0, 0.35, 0.7, 0.99, 1.0}) {
+        for (int way = 0; way < 2; ++way) {
+            const QString from = inForce, to = from.isEmpty() ? secret : QString();
+            const qint64 whole = from.isEmpty() ? toSecret : toPlain;
+            // 1.0: the last write, the copy's first use as the file.
+            const qint64 at = part < 1 ? qint64(double(whole) * part) + 1 : whole - 1;
+            SCOPED_TRACE(testing::Message() << "killed after " << at << " of " << whole << " bytes on the way to \""
+                                            << to.toStdString() << "\"");
+            QString why;
+            const bool cut = test::killMidWrite(QStringLiteral(PLAX_PASSWORD_CHILD), {path, from, to}, at, &why);
+            killed += cut ? 1 : 0;
+            for (const QString& copy : copiesBeside(path)) {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(large.dir() + copy).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 077, 0u) << copy.toStdString();
+            }
+
+            Main(large.dir());
+            EXPECT_TRUE(copiesBeside(path).isEmpty());
+            if (QPointer<frmLogon> logon = visibleWindow<frmLogon>()) {
+                QTest::keyClicks(logon->txtPassword, secret);
+                QTest::keyClick(logon->txtPassword, Qt::Key_Return);
+                closed();
+                EXPECT_FALSE(logon);
+            }
+            ASSERT_TRUE(mainWindow()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_TRUE(CompanyDbPassword == from || CompanyDbPassword == to);
+            if (!cut) { // it ran to its end before the kill came
+                EXPECT_EQ(CompanyDbPassword, to) << why.toStdString();
+            }
+            EXPECT_EQ(CompanyDb->openRecordset("SELECT count(*) FROM [Time Attendance]").field(0).toInt(), rows);
+            endProgram();
+            // The next kill goes the other way.
+            if (CompanyDbPassword == from && from != to)
+                change(from, to);
+            inForce = to;
+        }
+    }
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_GE(killed, 8);
 }

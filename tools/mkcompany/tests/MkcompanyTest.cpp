@@ -44,9 +44,12 @@ TEST(Mkcompany, HelpAndUnknownOptionsNeverMakeAFile) {
     EXPECT_EQ(mkcompany(dir.path(), {}).code, 2);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
-    // The ordinary road still works, and "--" lets a name start with "-".
-    EXPECT_EQ(mkcompany(dir.path(), {"--password", "s3cret", "Acme.mdb"}).code, 0);
-    EXPECT_NO_THROW(plax::db::Database::open(dir.filePath("Acme.mdb"), false, false, ";pwd=s3cret"));
+    // The ordinary road still works, and "--" lets a name start with "-". The
+    // programs open the file with the password whole, whatever it holds.
+    const QString password = QStringLiteral("s3;cr=t \"Gr\u00fc\u00dfe\"");
+    EXPECT_EQ(mkcompany(dir.path(), {"--password", password, "Acme.mdb"}).code, 0);
+    EXPECT_NO_THROW(plax::db::Database::open(dir.filePath("Acme.mdb"), false, false, ";pwd=" + password));
+    EXPECT_THROW(plax::db::Database::open(dir.filePath("Acme.mdb"), false, false, ";pwd=s3"), plax::db::DbError);
     EXPECT_EQ(mkcompany(dir.path(), {"Acme.mdb"}).code, 1);
     EXPECT_EQ(mkcompany(dir.path(), {"Acme.mdb", "--if-missing"}).code, 0);
     EXPECT_EQ(mkcompany(dir.path(), {"--", "-odd.mdb"}).code, 0);
