@@ -48,9 +48,7 @@ QList<QByteArray> fieldsOf(const QByteArray& text) {
     if (tab < 0)
         return {};
     const QByteArray body = text.left(tab);
-    bool ok = false;
-    const uint check = text.mid(tab + 1).toUInt(&ok, 16);
-    if (!ok || check != qChecksum(body))
+    if (text.mid(tab + 1) != QByteArray::number(qChecksum(body), 16))
         return {};
     return body.split('\t');
 }
@@ -117,13 +115,15 @@ std::unique_ptr<PunchJournal> PunchJournal::open(const QString& folder, int slot
     j->name_ = decoded(header[1]);
     j->company_ = decoded(header[3]);
     j->size_ = at + 1;
-    // The punches up to the first line that is not whole.
+    // The punches up to the first line that is not whole; their numbers rise.
+    qint64 last = 0;
     for (qsizetype start = at + 1; (at = all.indexOf('\n', start)) >= 0; start = at + 1) {
         const std::optional<KeptPunch> p = punchOf(fieldsOf(all.mid(start, at - start)));
-        if (!p || p->number < j->next_)
+        if (!p || p->number <= last)
             break;
+        last = p->number;
         j->punches_.push_back(*p);
-        j->next_ = p->number + 1;
+        j->next_ = std::max(j->next_, last + 1);
         j->size_ = at + 1;
     }
     // What a power cut left half written goes, so that the next punch does
