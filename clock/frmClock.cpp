@@ -6,7 +6,6 @@
 #include "core/common/ErrorBox.h"
 #include "core/common/Globals.h"
 #include "core/types/Clock.h"
-#include "platform/files/WholeFile.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/ui/Dialogs.h"
 
@@ -274,7 +273,12 @@ void frmClock::Form_Activate() {
     ++activations_;
     try {
         db::Database& db = database();
-        watch_.changed(db); // the rows as read now: later punches look for changes from here
+        // The rows as they are now: later punches look for changes from here.
+        try {
+            watch_.changed(db);
+        } catch (const std::exception&) {
+            watch_.forget(); // the next punch reads them
+        }
         LoadTerminalSettings(db, settings_);
     } catch (const std::exception& e) {
         connectionFailed(e);

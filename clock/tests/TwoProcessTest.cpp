@@ -271,6 +271,8 @@ TEST_F(TwoPrograms, TheTerminalRecordsWhileTheOfficeImportsALargeFile) {
     if (office.state() != QProcess::NotRunning) {
         ASSERT_TRUE(office.waitForFinished(-1));
     }
+    // A punch that met a batch longer than it waits was kept: written now.
+    waitUntil([&] { return w.keptPunches().empty(); });
     EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
     EXPECT_EQ(office.readAllStandardOutput().trimmed(), QByteArray("Clock data was imported successfully!"));
     EXPECT_GE(roundsWhileImporting, 1);
