@@ -8,12 +8,6 @@ namespace plax::clk {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString textOf(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->description();
-    return QString::fromUtf8(e.what());
-}
 } // namespace
 
 EmployeeQuery::EmployeeQuery(db::Database& db)
@@ -57,8 +51,8 @@ bool mayPunchAt(db::Database& db, const CurrentEmployee& e, int graceP, DateTime
     return e.ScheduleNo == QLatin1String("000") || IsScheduledNow(db, e.ScheduleNo, graceP, at);
 }
 
-int recordPunchOrThrow(db::Database& db, const CompanySettings& s, CalDate punchDate, TimeOfDay punchTime,
-                       const QString& empId) {
+int recordPunchWith(db::Database& db, const CompanySettings& s, CalDate punchDate, TimeOfDay punchTime,
+                    const QString& empId) {
     using pairing::PunchOutcome;
     const pairing::PunchResult r =
         pairing::recordPunch(db, s, pairing::PairingOptions::forTerminal(), empId, punchDate, punchTime);
@@ -78,10 +72,18 @@ int recordPunchOrThrow(db::Database& db, const CompanySettings& s, CalDate punch
     throw db::DbError(db::err::General, QStringLiteral("The employee is not active."));
 }
 
-int RecordPunch(db::Database& db, const CompanySettings& s, CalDate punchDate, TimeOfDay punchTime,
+int recordPunchOrThrow(db::Database& db, const SettingsNow& settings, CalDate punchDate, TimeOfDay punchTime,
+                       const QString& empId) {
+    db::Database::Transaction tx(db);
+    const int r = recordPunchWith(db, settings(db), punchDate, punchTime, empId);
+    tx.commit();
+    return r;
+}
+
+int RecordPunch(db::Database& db, const SettingsNow& settings, CalDate punchDate, TimeOfDay punchTime,
                 const QString& empId) {
     try {
-        return recordPunchOrThrow(db, s, punchDate, punchTime, empId);
+        return recordPunchOrThrow(db, settings, punchDate, punchTime, empId);
     } catch (const std::exception&) {
         return punch::Error;
     }
@@ -99,49 +101,10 @@ bool canWaitFor(const std::exception& e) {
     }
 }
 
-std::vector<KeptPunches::Done> KeptPunches::write(db::Database& db, const CompanySettings& s, int busyWaitMs,
-                                                  const std::function<void(const std::exception&)>& failed) {
-    std::vector<Done> done;
-    const BusyTimeout wait(db, busyWaitMs);
-    // Tells whether the punches must wait, after passing on the failure.
-    const auto mustWait = [&](const std::exception& e) {
-        if (failed)
-            failed(e);
-        return canWaitFor(e);
-    };
-    try {
-        // While another program holds the lock, a try costs one attempt to
-        // take it, not a punch's statements.
-        db::Database::Transaction probe(db);
-        probe.commit();
-    } catch (const std::exception& e) {
-        if (mustWait(e))
-            return done;
-    }
-    while (!list_.empty()) {
-        KeptPunch p = list_.front();
-        try {
-            QString refused;
-            if (!p.checked) {
-                p.employee = EmployeeQuery(db).lookup(p.employee.EmpID);
-                if (!p.employee.found()) {
-                    p.employee.EmpID = list_.front().employee.EmpID;
-                    refused = QStringLiteral("Invalid ID");
-                } else if (!mayPunchAt(db, p.employee, s.GraceP, p.at)) {
-                    refused = QStringLiteral("Not scheduled");
-                }
-            }
-            done.push_back(refused.isEmpty()
-                               ? Done{p, recordPunchOrThrow(db, s, p.at.date, p.at.time, p.employee.EmpID), {}}
-                               : Done{p, punch::Error, refused});
-        } catch (const std::exception& e) {
-            if (mustWait(e))
-                break;
-            done.push_back({p, punch::Error, textOf(e)});
-        }
-        list_.pop_front();
-    }
-    return done;
+QString errorText(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->description();
+    return QString::fromUtf8(e.what());
 }
 
 QString invalidIdText() { return QStringLiteral("*****  Invalid ID!  *****"); }
@@ -173,11 +136,13 @@ QString notRecordedLine(const KeptPunch& p, const QString& error) {
     return punchLine(p) + QStringLiteral(" - Not recorded: ") + error;
 }
 
-QString keptOnCloseText(const KeptPunches& kept) {
+QString keptOnCloseText(const std::deque<KeptPunch>& kept) {
     QString text = QStringLiteral("These punches are waiting for the database and are not recorded yet:") + kCrLf;
-    for (const KeptPunch& p : kept.list())
+    for (const KeptPunch& p : kept)
         text += punchLine(p) + kCrLf;
-    return text + kCrLf + QStringLiteral("If the clock closes now they are lost. Close the clock anyway?");
+    return text + kCrLf +
+           QStringLiteral("If the clock closes now they are recorded when it is started again. Close the clock "
+                          "anyway?");
 }
 
 QString resultText(int r, const CurrentEmployee& e) {

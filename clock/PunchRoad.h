@@ -59,58 +59,38 @@ constexpr int ClockedIn = 1;
 constexpr int ClockedOut = 2;
 } // namespace punch
 
+// Where the company settings a punch is stored under come from: called
+// inside the punch's write transaction, it gives those of the company file
+// at that moment (read again when another program has changed them), so no
+// change of settings comes between their reading and the punch.
+using SettingsNow = std::function<const CompanySettings&(db::Database&)>;
+
 // Records the punch through the pairing routine with the terminal's options
 // (active employees only, the open shift in the punch's own week, duplicates
-// reported). Raises db::DbError on a database failure (nothing of the punch
-// is written then). Returns 0 (duplicate, same minute), 1 or 2; an ID that
-// is no longer an active employee raises as well.
-int recordPunchOrThrow(db::Database& db, const CompanySettings& s, CalDate punchDate, TimeOfDay punchTime,
+// reported), in a write transaction of its own that reads the settings
+// first. Raises db::DbError on a database failure (nothing of the punch is
+// written then). Returns 0 (duplicate, same minute), 1 or 2; an ID that is
+// no longer an active employee raises as well.
+int recordPunchOrThrow(db::Database& db, const SettingsNow& settings, CalDate punchDate, TimeOfDay punchTime,
                        const QString& empId);
+// The same inside the caller's write transaction, under settings `s`.
+int recordPunchWith(db::Database& db, const CompanySettings& s, CalDate punchDate, TimeOfDay punchTime,
+                    const QString& empId);
 // The same with every failure turned into -1.
-int RecordPunch(db::Database& db, const CompanySettings& s, CalDate punchDate, TimeOfDay punchTime,
+int RecordPunch(db::Database& db, const SettingsNow& settings, CalDate punchDate, TimeOfDay punchTime,
                 const QString& empId);
 
-// Punches taken at a badge reader while another program held the
-// database's lock longer than the busy timeout. Nobody stands at a reader
-// terminal to press OK on an error box, so such a punch is kept, with the
-// minute of its swipe, and written as soon as the lock is free. Kept
-// punches are written in the order they were taken and a later punch never
-// goes before them, so ins and outs pair as if each had been written at
-// its swipe.
+// A punch taken while another program held the database's lock longer than
+// the terminal waits for it (KeptPunches, PunchJournal.h).
 struct KeptPunch {
-    // The employee as looked up at the swipe; when the lock kept even the
-    // lookup out (the rollback journal of a network drive), only the ID as
-    // read, and `checked` false: the lookup and the schedule test, at the
-    // swipe's minute, come when the punch is written.
+    // The employee as looked up when the punch was taken; when the lock
+    // kept even the lookup out (the rollback journal of a network drive),
+    // only the ID as read, and `checked` false: the lookup and the schedule
+    // test, at the punch's minute, come when the punch is written.
     CurrentEmployee employee;
-    DateTimeMin at; // the swipe's minute: the punch's date and time
+    DateTimeMin at; // the punch's date and time
     bool checked = true;
-};
-
-class KeptPunches {
-public:
-    // A kept punch that has left the list: written (result 0, 1 or 2), or
-    // refused for good (result -1 and the reason).
-    struct Done {
-        KeptPunch punch;
-        int result = 0;
-        QString error;
-    };
-
-    bool empty() const { return list_.empty(); }
-    int size() const { return int(list_.size()); }
-    const std::deque<KeptPunch>& list() const { return list_; }
-    void keep(KeptPunch p) { list_.push_back(std::move(p)); }
-
-    // Writes the kept punches in order, each waiting at most `busyWaitMs`
-    // for the write lock, until the list is empty or one cannot be written
-    // yet. Every failure is passed to `failed`. Returns the punches that
-    // left the list.
-    std::vector<Done> write(db::Database& db, const CompanySettings& s, int busyWaitMs,
-                            const std::function<void(const std::exception&)>& failed);
-
-private:
-    std::deque<KeptPunch> list_;
+    qint64 number = 0; // its number in the terminal's journal
 };
 
 // Whether a punch that failed with `e` can be written later: the file is
@@ -131,6 +111,8 @@ private:
 };
 
 // The texts of the road.
+// What the error box says for `e`.
+QString errorText(const std::exception& e);
 QString invalidIdText();
 QString notScheduledText(const CurrentEmployee& e);
 QString punchErrorText();
@@ -140,7 +122,7 @@ QString keptText(const KeptPunch& p);
 // The line of a kept punch the database refused for good.
 QString notRecordedLine(const KeptPunch& p, const QString& error);
 // The question when the terminal is closed with punches still kept.
-QString keptOnCloseText(const KeptPunches& kept);
+QString keptOnCloseText(const std::deque<KeptPunch>& kept);
 // The confirmation shown for result r (0, 1 or 2).
 QString resultText(int r, const CurrentEmployee& e);
 // The line added to the punch log for result 1 or 2; empty otherwise.

@@ -176,7 +176,8 @@ bool frmClock::waitForInput(int ms) {
     QTimer::singleShot(ms, &wait, &QEventLoop::quit);
     // The receive handler runs first and fills the buffer.
     connect(MSComm1_, &serial::SerialPort::OnComm, &wait, &QEventLoop::quit);
-    wait.exec();
+    // Keys typed meanwhile wait for the frame's punch (and go after it).
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
     return bool(self);
 }
 
@@ -215,15 +216,21 @@ void frmClock::pollPass() {
             : cutRs2000Frame(frame->text, [&] { return goOn() ? ReadPort() : QString(); });
     if (!goOn() || !id)
         return done();
+    // An ID being typed (or one whose error box is up) is neither replaced
+    // nor cleared by the swipe: it is back in the box after the swipe's
+    // punch, and keys typed meanwhile follow it there.
+    const QString typed = typed_ ? txtID_->text() : QString();
     txtID_->setText(*id);
-    QCoreApplication::processEvents();
+    typed_ = false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (goOn()) {
         swipedAt_ = frame->at;
         txtID_KeyPress(13);
     }
-    // Swiped while the error box of a typed ID is up: that ID goes back.
-    if (self && heldTypedId_)
-        txtID_->setText(*heldTypedId_);
+    if (self && !typed.isEmpty()) {
+        txtID_->setText(typed);
+        typed_ = true;
+    }
     done();
 }
 

@@ -25,64 +25,103 @@ int toInt16(double v) {
     return int(r);
 }
 
-// Runs one loading step; a failure shows the error box and the next step
+// The error box of a failed step, shown now or kept in `errors`.
+void failed(const std::exception& e, SettingErrors* errors) {
+    SettingError err{QString::fromUtf8(e.what()), errorNumberOf(e)};
+    if (dynamic_cast<const Overflow*>(&e))
+        err.number = 6;
+    else if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        err.text = d->description();
+    if (errors)
+        errors->push_back(err);
+    else
+        showSettingErrors({err});
+}
+
+// Runs one loading step; a failure gives the error box and the next step
 // goes on.
-void step(const std::function<void()>& f) {
+void step(const std::function<void()>& f, SettingErrors* errors) {
     try {
         f();
-    } catch (const Overflow&) {
-        ShowError(QString(), QStringLiteral("Overflow"), 6);
     } catch (const std::exception& e) {
-        ShowError(QString(), e);
+        failed(e, errors);
     }
 }
 
 // Opens the rows of one key; on failure the error box, and nothing else can
 // be read (the settings keep their values).
-bool openKey(db::Database& db, const QString& key, db::Recordset& rs) {
+bool openKey(db::Database& db, const QString& key, db::Recordset& rs, SettingErrors* errors) {
     try {
         rs = db.openRecordset(QStringLiteral("SELECT * FROM Registry WHERE RegKey = ?"), {key});
         return true;
     } catch (const std::exception& e) {
-        ShowError(QString(), e);
+        failed(e, errors);
         return false;
     }
 }
 } // namespace
 
-void LoadTerminalSettings(db::Database& db, TerminalSettings& s) {
+void showSettingErrors(const SettingErrors& errors) {
+    for (const SettingError& e : errors)
+        ShowError(QString(), e.text, e.number);
+}
+
+bool SettingsWatch::changed(db::Database& db) {
+    const qint64 version = db.dataVersion();
+    if (version == version_)
+        return false;
+    QStringList rows;
+    db::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT RegKey, RegField, RegValue FROM Registry WHERE RegKey IN (?, ?) ORDER BY rowid"),
+        {kCompany, kComm});
+    for (; !rs.eof(); rs.moveNext())
+        rows << rs.field(0).toString() + QLatin1Char('\n') + rs.field(1).toString() + QLatin1Char('\n') +
+                    rs.field(2).toString();
+    version_ = version;
+    if (rows == rows_)
+        return false;
+    rows_ = rows;
+    return true;
+}
+
+void SettingsWatch::forget() {
+    version_ = -1;
+    rows_.clear();
+}
+
+void LoadTerminalSettings(db::Database& db, TerminalSettings& s, SettingErrors* errors) {
     db::Recordset rs;
-    if (!openKey(db, kCompany, rs))
+    if (!openKey(db, kCompany, rs, errors))
         return;
     CompanySettings& c = s.company;
     auto value = [&rs](const char* field, const char* def) {
         return GetRegValue(rs, QLatin1String(field), QLatin1String(def));
     };
-    step([&] { c.CompanyName = value("CompanyName", ""); });
-    step([&] { c.WorkDay = toInt16(leadingNumber(value("WorkDay", "2"))); });
+    step([&] { c.CompanyName = value("CompanyName", ""); }, errors);
+    step([&] { c.WorkDay = toInt16(leadingNumber(value("WorkDay", "2"))); }, errors);
     step([&] {
         const auto t = TimeOfDay::parse(value("DayStartTime", "00:00").trimmed());
         if (!t)
             throw db::DbError(13, QStringLiteral("Type mismatch"));
         c.setDayStart(*t); // DayStartHours follows
-    });
-    step([&] { c.GraceP = toInt16(leadingNumber(value("GraceP", "0"))); });
-    step([&] { c.RoundTotal = toInt16(leadingNumber(value("RoundTotal", "5"))); });
-    step([&] { s.TheClock = leadingNumber(value("TheClock", "0")); });
-    step([&] { c.InOutList = leadingNumber(value("InOutList", "1")) != 0; });
+    }, errors);
+    step([&] { c.GraceP = toInt16(leadingNumber(value("GraceP", "0"))); }, errors);
+    step([&] { c.RoundTotal = toInt16(leadingNumber(value("RoundTotal", "5"))); }, errors);
+    step([&] { s.TheClock = leadingNumber(value("TheClock", "0")); }, errors);
+    step([&] { c.InOutList = leadingNumber(value("InOutList", "1")) != 0; }, errors);
 }
 
-void LoadCommSettings(db::Database& db, CommSettings& c) {
+void LoadCommSettings(db::Database& db, CommSettings& c, SettingErrors* errors) {
     db::Recordset rs;
-    if (!openKey(db, kComm, rs))
+    if (!openKey(db, kComm, rs, errors))
         return;
     auto value = [&rs](const char* field, const char* def) {
         return GetRegValue(rs, QLatin1String(field), QLatin1String(def));
     };
-    step([&] { c.PollDelay = toInt16(leadingNumber(value("PollDelay", "100"))); });
-    step([&] { c.MachineSpeed = toInt16(leadingNumber(value("MachineSpeed", "5"))); });
-    step([&] { c.Settings = value("Settings", "9600,n,8,1"); });
-    step([&] { c.CommPort = toInt16(leadingNumber(value("CommPort", "2"))); });
+    step([&] { c.PollDelay = toInt16(leadingNumber(value("PollDelay", "100"))); }, errors);
+    step([&] { c.MachineSpeed = toInt16(leadingNumber(value("MachineSpeed", "5"))); }, errors);
+    step([&] { c.Settings = value("Settings", "9600,n,8,1"); }, errors);
+    step([&] { c.CommPort = toInt16(leadingNumber(value("CommPort", "2"))); }, errors);
 }
 
 } // namespace plax::clk

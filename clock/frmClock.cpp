@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -32,11 +33,13 @@ namespace plax::clk {
 namespace {
 frmClock* g_instance = nullptr;
 int g_holdMs = 2000;
+int g_punchWaitMs = 250;
 bool g_portReopen = false;
 } // namespace
 
 frmClock* frmClock::instance() { return g_instance; }
 void frmClock::setMessageHoldMs(int ms) { g_holdMs = ms; }
+void frmClock::setPunchWaitMs(int ms) { g_punchWaitMs = ms; }
 int frmClock::messageHoldMs() { return g_holdMs; }
 bool& PortReopen() { return g_portReopen; }
 
@@ -61,7 +64,10 @@ frmClock::frmClock(QWidget* parent) : QMainWindow(parent) {
 
     keptTimer_ = new QTimer(this);
     keptTimer_->setInterval(kKeptRetryMs);
-    connect(keptTimer_, &QTimer::timeout, this, [this] { writeKept(kKeptWaitMs); });
+    connect(keptTimer_, &QTimer::timeout, this, [this] {
+        writeKept(kKeptWaitMs);
+        applyChangedSettings();
+    });
 
     reopenTimer_ = new QTimer(this);
     reopenTimer_->setInterval(kReopenRetryMs);
@@ -99,6 +105,7 @@ void frmClock::buildLayout() {
     txtID_->setObjectName(QStringLiteral("txtID"));
     txtID_->setFont(big);
     txtID_->installEventFilter(this);
+    connect(txtID_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
     auto* idRow = new QHBoxLayout;
     idRow->addWidget(lblPrompt_);
     idRow->addWidget(txtID_, 1);
@@ -169,8 +176,44 @@ db::Database& frmClock::database() {
     if (!employeeQuery_ || queryGeneration_ != connectionGeneration()) {
         employeeQuery_ = std::make_unique<EmployeeQuery>(db);
         queryGeneration_ = connectionGeneration();
+        watch_.forget();
     }
     return db;
+}
+
+const CompanySettings& frmClock::settingsNow(db::Database& db) {
+    if (watch_.changed(db)) {
+        const double reader = settings_.TheClock;
+        const CommSettings port = comm_;
+        LoadTerminalSettings(db, settings_, &settingErrors_);
+        LoadCommSettings(db, comm_, &settingErrors_);
+        settingsChanged_ = true;
+        readerChanged_ = readerChanged_ || reader != settings_.TheClock || port.CommPort != comm_.CommPort ||
+                         port.Settings != comm_.Settings;
+    }
+    return settings_.company;
+}
+
+SettingsNow frmClock::settingsSource() {
+    return [this](db::Database& db) -> const CompanySettings& { return settingsNow(db); };
+}
+
+void frmClock::applyChangedSettings() {
+    if (!settingsChanged_ || unloaded_)
+        return;
+    settingsChanged_ = false;
+    showSettingErrors(std::exchange(settingErrors_, {}));
+    applyCaption();
+    applyListSetting();
+    if (std::exchange(readerChanged_, false))
+        startReader();
+}
+
+void frmClock::applyListSetting() {
+    if (settings_.company.InOutList == !lstLog_->isHidden())
+        return;
+    lstLog_->setVisible(settings_.company.InOutList);
+    resize(width(), twipsToPixels(settings_.company.InOutList ? 6600 : 3225));
 }
 
 void frmClock::applyCaption() {
@@ -200,11 +243,19 @@ void frmClock::Form_Load() {
         } catch (const std::exception& e) {
             ShowError(QString(), e);
         }
+        // Punches a terminal kept when it was stopped are written first.
+        try {
+            kept_.open(AppPath, CompanyDbPath);
+        } catch (const std::exception& e) {
+            ShowError(QString(), e);
+        }
         activateWindow();
         if (activationPending_ && !unloaded_) {
             activationPending_ = false;
             Form_Activate();
         }
+        if (!unloaded_)
+            writeKept(kKeptWaitMs);
     });
 }
 
@@ -221,37 +272,57 @@ bool frmClock::event(QEvent* e) {
 void frmClock::Form_Activate() {
     ++activations_;
     try {
-        LoadTerminalSettings(database(), settings_);
+        db::Database& db = database();
+        // The rows as they are now: later punches look for changes from here.
+        try {
+            watch_.changed(db);
+        } catch (const std::exception&) {
+            watch_.forget(); // the next punch reads them
+        }
+        LoadTerminalSettings(db, settings_);
     } catch (const std::exception& e) {
         connectionFailed(e);
         ShowError(QString(), e);
     }
     // The caption named the company before its settings were read.
     applyCaption();
-    if (!settings_.company.InOutList) {
-        lstLog_->hide();
-        resize(width(), twipsToPixels(3225));
+    applyListSetting();
+    if (settings_.TheClock != 0) {
+        try {
+            LoadCommSettings(database(), comm_);
+        } catch (const std::exception& e) {
+            connectionFailed(e);
+            ShowError(QString(), e);
+        }
     }
-    if (settings_.TheClock == 0)
+    startReader();
+}
+
+void frmClock::startReader() {
+    if (settings_.TheClock == 0) {
+        // Keyboard only: a reader read so far is no longer listened to.
+        if (pollingReader_ != Reader::None) {
+            pollingReader_ = Reader::None;
+            pollTimer_->stop();
+            reopenTimer_->stop();
+            ClosePort(*MSComm1_);
+        }
         return;
-    stopPolling_ = false;
-    try {
-        LoadCommSettings(database(), comm_);
-    } catch (const std::exception& e) {
-        connectionFailed(e);
-        ShowError(QString(), e);
     }
+    stopPolling_ = false;
     SetPortParams(*MSComm1_);
     if (settings_.TheClock == 1)
         PollMSR100Reader();
     else if (settings_.TheClock == 2)
         PollRS2000Reader();
+    else
+        pollingReader_ = Reader::None;
 }
 
 void frmClock::closeEvent(QCloseEvent* e) {
     // Punches kept for a busy database would be lost: one more try, then ask.
     if (!unloaded_ && !writeKept(kKeptWaitMs) &&
-        ui::MsgBox(keptOnCloseText(kept_), ui::Buttons::YesNo, ui::Icon::Exclamation) != ui::Answer::Yes) {
+        ui::MsgBox(keptOnCloseText(kept_.list()), ui::Buttons::YesNo, ui::Icon::Exclamation) != ui::Answer::Yes) {
         e->ignore();
         return;
     }
@@ -283,6 +354,19 @@ void frmClock::showDate() {
 void frmClock::Timer1_Timer() {
     setPanelText(QStringLiteral("Time"), Clock::now().toString(QStringLiteral("hh:mm:ss")));
     showDate(); // the terminal runs for months: the date must not stay that of the start
+    // A reader moved to another port in the office is listened to there
+    // without waiting for a punch (which it could not bring). One question
+    // to the engine, none while another program holds the lock.
+    if (pollingReader_ == Reader::None || inPass_)
+        return;
+    try {
+        db::Database& db = database();
+        const BusyTimeout atOnce(db, kKeptWaitMs);
+        settingsNow(db);
+    } catch (const std::exception& e) {
+        connectionFailed(e);
+    }
+    applyChangedSettings();
 }
 
 bool frmClock::eventFilter(QObject* watched, QEvent* e) {
@@ -313,42 +397,41 @@ void frmClock::runPunchRoad() {
     const std::optional<DateTimeMin> swiped = std::exchange(swipedAt_, std::nullopt);
     const DateTimeMin now = swiped.value_or(Clock::nowMinute());
     showDate();
-    // Kept punches go first: a later punch never overtakes them. A swipe
-    // behind them takes only what the database answers at once.
-    const bool behindKept = swiped && !writeKept(kKeptWaitMs);
-    // A swipe the database cannot answer for a lock held beyond the busy
-    // timeout is kept: nobody stands at a reader to press OK.
+    // What a change of settings brings (its boxes, the reader) comes once
+    // the punch is done.
+    const auto after = qScopeGuard([this] { QTimer::singleShot(0, this, &frmClock::applyChangedSettings); });
+    // Kept punches go first: a later punch never overtakes them, and while
+    // they wait it takes only what the database answers at once.
+    const bool behindKept = !writeKept(kKeptWaitMs);
+    // A punch the database cannot answer for a lock held longer than the
+    // terminal waits is kept and confirmed at once, typed or swiped:
+    // nobody need stand at the terminal to press OK.
     const auto keptFor = [&](const std::exception& e, bool checked) {
-        if (!swiped || errorNumberOf(e) != db::err::Locked)
+        if (errorNumberOf(e) != db::err::Locked)
             return false;
         keep({checked ? current_ : CurrentEmployee{txtID_->text(), {}, {}, {}}, now, checked});
         return true;
     };
-    // An error box leaves the ID in the box, so Enter can be pressed again.
-    // A badge swiped while the box is up for a typed ID is punched in
-    // between (pollPass), and the typed ID comes back afterwards.
-    const auto errorBox = [&](const auto& show) {
-        if (swiped)
-            return show();
-        const QPointer<frmClock> self(this);
-        heldTypedId_ = txtID_->text();
-        show();
-        if (self)
-            heldTypedId_.reset();
-    };
+    // A failure other than the lock gives the error box; the ID stays in
+    // the box, so Enter can be pressed again. Whatever runs under the box
+    // (a swipe meanwhile) may open the file afresh: the wait for the lock
+    // ends first.
     db::Database* db = nullptr;
-    std::optional<BusyTimeout> atOnce;
+    std::optional<BusyTimeout> wait;
+    const auto failed = [&](const std::exception& e, bool checked, const QString& text) {
+        wait.reset();
+        connectionFailed(e);
+        if (!keptFor(e, checked))
+            ShowError(QString(), text, errorNumberOf(e));
+    };
     try {
         db = &database();
-        if (behindKept)
-            atOnce.emplace(*db, kKeptWaitMs);
+        wait.emplace(*db, behindKept ? kKeptWaitMs : g_punchWaitMs);
+        settingsNow(*db); // the grace period of this moment
         LookupEmployee();
     } catch (const std::exception& e) {
-        connectionFailed(e);
         current_ = {};
-        if (!keptFor(e, false))
-            errorBox([&] { ShowError(QString(), e); });
-        return;
+        return failed(e, false, errorText(e));
     }
     if (!current_.found()) {
         ui::Beep();
@@ -359,39 +442,35 @@ void frmClock::runPunchRoad() {
     try {
         scheduled = mayPunchAt(*db, current_, settings_.company.GraceP, now);
     } catch (const std::exception& e) {
-        connectionFailed(e);
-        if (!keptFor(e, false))
-            errorBox([&] { ShowError(QString(), e); });
-        return;
+        return failed(e, false, errorText(e));
     }
     if (!scheduled) {
         ui::Beep();
         ShowMessage(notScheduledText(current_));
         return;
     }
-    atOnce.reset();
+    wait.reset();
     if (behindKept)
         return keep({current_, now});
-    // A typed ID gets the error box while kept punches still wait.
     int r = punch::Error;
     try {
-        if (writeKept(db->busyTimeout()))
-            r = recordPunchOrThrow(*db, settings_.company, now.date, now.time, current_.EmpID);
+        const BusyTimeout atMost(*db, g_punchWaitMs);
+        r = recordPunchOrThrow(*db, settingsSource(), now.date, now.time, current_.EmpID);
     } catch (const std::exception& e) {
-        connectionFailed(e);
-        if (keptFor(e, true))
-            return;
-    }
-    if (r == punch::Error) {
-        errorBox([&] { ShowError(QString(), punchErrorText()); });
-        return;
+        return failed(e, true, punchErrorText());
     }
     addLogLine(logLine(r, current_, now.date, now.time));
     ShowMessage(resultText(r, current_));
 }
 
 void frmClock::keep(const KeptPunch& p) {
-    kept_.keep(p);
+    try {
+        kept_.keep(p);
+    } catch (const std::exception& e) {
+        // Not on the disk, so not taken.
+        ShowError(QString(), e);
+        return;
+    }
     keptTimer_->start();
     ShowMessage(keptText(p));
 }
@@ -401,7 +480,7 @@ bool frmClock::writeKept(int busyWaitMs) {
         return true;
     try {
         const auto failed = [](const std::exception& e) { connectionFailed(e); };
-        for (const KeptPunches::Done& d : kept_.write(database(), settings_.company, busyWaitMs, failed)) {
+        for (const KeptPunches::Done& d : kept_.write(database(), settingsSource(), busyWaitMs, failed)) {
             const KeptPunch& p = d.punch;
             addLogLine(d.result == punch::Error ? notRecordedLine(p, d.error)
                                                 : logLine(d.result, p.employee, p.at.date, p.at.time));
@@ -411,6 +490,8 @@ bool frmClock::writeKept(int busyWaitMs) {
     }
     if (kept_.empty())
         keptTimer_->stop();
+    else if (!keptTimer_->isActive())
+        keptTimer_->start();
     return kept_.empty();
 }
 
@@ -434,6 +515,7 @@ void frmClock::ShowMessage(const QString& text) {
         QThread::msleep(std::min<qint64>(20, g_holdMs - held.elapsed()));
     lblMsg_->clear();
     txtID_->clear();
+    typed_ = false;
 }
 
 } // namespace plax::clk

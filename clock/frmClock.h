@@ -5,6 +5,7 @@
 //
 // Threading: user-interface thread only. One instance per run.
 
+#include "PunchJournal.h"
 #include "PunchRoad.h"
 #include "ReaderFrames.h"
 #include "TerminalSettings.h"
@@ -71,12 +72,16 @@ public:
     // How often the activation handler has run.
     int activations() const { return activations_; }
     bool polling() const { return pollingReader_ != Reader::None; }
-    // Badge-reader punches waiting for the database's write lock.
+    // Punches waiting for the database's write lock.
     const KeptPunches& keptPunches() const { return kept_; }
 
     // How long ShowMessage holds the message panel (2000 ms; tests shorten it).
     static void setMessageHoldMs(int ms);
     static int messageHoldMs();
+    // How long a punch waits for another program's write lock before it is
+    // kept (250 ms: a moment, as the office's imports hold it; tests that
+    // must see a punch wait lengthen it).
+    static void setPunchWaitMs(int ms);
     // How long one of ReadPort's waits lasts: one advance of the system timer.
     static constexpr int kReadTickMs = 16;
     // Kept punches are tried again this often, each try taking the lock
@@ -129,8 +134,21 @@ private:
     bool waitForInput(int ms);
     // Writes the kept punches; true when none is left.
     bool writeKept(int busyWaitMs);
-    // Keeps a swiped punch for the database and says it is taken.
+    // Keeps a punch for the database and says it is taken; when it cannot
+    // be put on the disk, the error box instead (the ID stays in the box).
     void keep(const KeptPunch& p);
+    // The company settings of this moment (SettingsNow): read again when
+    // another program has changed the rows since; what that brings waits
+    // for applyChangedSettings.
+    const CompanySettings& settingsNow(db::Database& db);
+    SettingsNow settingsSource();
+    // After a punch, or a look at the settings while a reader is polled:
+    // the error boxes of settings that could not be read, the caption, the
+    // log list and, when its settings changed, the reader.
+    void applyChangedSettings();
+    void applyListSetting();
+    // Reads the badge reader TheClock names (none: the port closes).
+    void startReader();
     void addLogLine(const QString& line);
     void applyCaption();
     void showDate();
@@ -164,9 +182,14 @@ private:
     // The minute of the swipe whose ID the reader put into the box; unset
     // for a typed ID.
     std::optional<DateTimeMin> swipedAt_;
-    // A typed ID whose error box is up; a swipe meanwhile puts it back.
-    std::optional<QString> heldTypedId_;
+    // The box holds what was typed (up to Enter): a swipe meanwhile puts it
+    // back after its own punch.
+    bool typed_ = false;
     KeptPunches kept_;
+    SettingsWatch watch_;
+    SettingErrors settingErrors_; // to show once the punch is done
+    bool settingsChanged_ = false;
+    bool readerChanged_ = false;
     bool activationPending_ = true;
     int activations_ = 0;
     bool loaded_ = false;

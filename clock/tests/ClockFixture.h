@@ -101,6 +101,7 @@ protected:
         CompanyDb = std::move(company->handle());
         CompanyDbPath = company->path();
         CompanyDbPassword.clear();
+        AppPath = company->dir(); // the terminal's journal goes beside the company
         clk::resetConnectionState();
         clk::frmClock::setMessageHoldMs(0);
         clk::PortReopen() = false;
@@ -114,6 +115,7 @@ protected:
         setEndProgramHandler({});
         resetProgramEnded();
         Clock::reset();
+        clk::frmClock::setPunchWaitMs(250);
         if (CompanyDb)
             CompanyDb->close();
         CompanyDb.reset();

@@ -215,7 +215,7 @@ TEST_F(PunchRoad, AFailedRecordShowsTheErrorBoxAndKeepsTheId) {
     punch("H1");
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].text, "An error occurred.  Please try again!");
-    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 0");
+    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 3078"); // the engine's "no such table"
     EXPECT_EQ(window->txtID()->text(), "H1");
     EXPECT_EQ(window->lstLog()->count(), 0);
 
@@ -228,6 +228,7 @@ TEST_F(PunchRoad, AFailedRecordShowsTheErrorBoxAndKeepsTheId) {
 TEST_F(PunchRoad, ABusyDatabaseIsWaitedFor) {
     employee("J1", "Jo", QStringLiteral("000"));
     openWindow();
+    clk::frmClock::setPunchWaitMs(60 * 1000); // however slow the machine, the punch waits
     // The office program holds a write for a moment.
     OtherWriter office(company->path());
     office.releaseIn(std::chrono::milliseconds(400));
@@ -238,23 +239,28 @@ TEST_F(PunchRoad, ABusyDatabaseIsWaitedFor) {
     EXPECT_EQ(rowCount(), 1);
 }
 
-TEST_F(PunchRoad, ADatabaseBusyBeyondTheTimeoutGivesTheErrorBoxAndNoHalfPunch) {
+// The office holds the lock longer than a punch waits: a typed ID is kept
+// and answered at once, without a box, and written at its minute once the
+// lock is free.
+TEST_F(PunchRoad, ATypedPunchDuringALongLockIsKeptAndAnsweredAtOnce) {
     employee("K1", "Kai", QStringLiteral("000"));
     openWindow();
     punch("K1"); // an open shift to close
     setNow(2024, 1, 8, 17, 0);
     OtherWriter office(company->path());
     punch("K1");
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" / ").toStdString();
+    EXPECT_EQ(window->lastMessage(), "Thanks Kai.  Punch taken at 17:00." + kCrLf);
+    EXPECT_EQ(window->txtID()->text(), "");
+    EXPECT_EQ(window->keptPunches().size(), 1);
+
+    setNow(2024, 1, 8, 17, 3);
     office.release();
     office.join();
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].text, "An error occurred.  Please try again!");
-    EXPECT_EQ(rowCount("ClockOut IS NULL"), 1);
-
-    QTest::keyClick(window->txtID(), Qt::Key_Return);
-    EXPECT_EQ(window->lastMessage(), "Thanks Kai.  Clocked Out Sucessfully." + kCrLf);
+    waitUntil([&] { return window->keptPunches().empty(); });
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(rowCount("ClockOut = '17:00'"), 1);
+    EXPECT_EQ(window->lstLog()->item(1)->text(), "K1, Kai, 01/08/24, 17:00 - Clocked Out");
 }
 
 TEST_F(PunchRoad, ADatabaseThatDisappearsGivesTheErrorBoxUntilItIsBack) {

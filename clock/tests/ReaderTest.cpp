@@ -3,6 +3,7 @@
 // line errors and a missing port.
 #include "ClockFixture.h"
 
+#include "core/common/Settings.h"
 #include "platform/db/FileSystem.h"
 #include "platform/serial/PortMap.h"
 #include "platform/serial/SerialPort.h"
@@ -200,18 +201,23 @@ TEST_F(Reader, QueuedSwipesAreEachPunchedInOrder) {
     EXPECT_FALSE(log->viewport()->rect().intersects(log->visualItemRect(log->item(0))));
 }
 
-// Another program holds the write lock beyond the busy timeout: the swipes
-// are taken without a box, written when the lock is free in the order they
-// came, each at the minute of its swipe, and a typed punch does not
-// overtake them. Closing meanwhile says what would be lost; a punch the
+// Another program holds the write lock longer than a punch waits: the
+// swipes are taken without a box (the first as promptly as the rest, however
+// long the connection would wait), written when the lock is free in the
+// order they came, each at the minute of its swipe, and a typed punch does
+// not overtake them. Closing meanwhile says what waits; a punch the
 // database then refuses (its employee made inactive under the lock) is
 // told in the log.
 TEST_F(Reader, SwipesWaitForABusyDatabaseAtTheirMinute) {
     employee("C3", "Cy", QStringLiteral("000"));
     auto& w = openReader("1");
     OtherWriter office(company->path(), QStringLiteral("UPDATE Employee SET Status = 0 WHERE ID = 'C3'"));
-    pty.send(";A1?");
-    const bool taken = runUntil([&] { return w.keptPunches().size() == 1; });
+    bool taken = false;
+    {
+        const clk::BusyTimeout patient(db(), 60 * 60 * 1000);
+        pty.send(";A1?");
+        taken = runUntil([&] { return w.keptPunches().size() == 1; });
+    }
     EXPECT_EQ(w.lastMessage(), "Thanks Ann.  Punch taken at 09:00.\r\n");
     setNow(2024, 1, 8, 9, 2);
     pty.send(";B2?");
@@ -229,8 +235,9 @@ TEST_F(Reader, SwipesWaitForABusyDatabaseAtTheirMinute) {
     const bool stillOpen = w.isVisible() && !programEnded();
 
     setNow(2024, 1, 8, 9, 6);
-    office.releaseIn(std::chrono::seconds(1));
-    punch("B2"); // typed while the lock is still held: it waits
+    punch("B2"); // typed while the lock is still held: it is kept behind them
+    const QString typedAnswer = w.lastMessage();
+    office.release();
     const bool written = runUntil([&] { return w.keptPunches().empty() && rowCount() == 2; });
     office.join();
     ASSERT_TRUE(taken && second && third && fourth);
@@ -238,7 +245,8 @@ TEST_F(Reader, SwipesWaitForABusyDatabaseAtTheirMinute) {
     EXPECT_EQ(asked[0].text, "These punches are waiting for the database and are not recorded yet:\r\n"
                              "A1, Ann, 01/08/24, 09:00\r\nB2, Bob, 01/08/24, 09:02\r\nA1, Ann, 01/08/24, 09:05\r\n"
                              "C3, Cy, 01/08/24, 09:05\r\n"
-                             "\r\nIf the clock closes now they are lost. Close the clock anyway?");
+                             "\r\nIf the clock closes now they are recorded when it is started again. "
+                             "Close the clock anyway?");
     EXPECT_EQ(asked[0].buttons, ui::Buttons::YesNo);
     EXPECT_TRUE(stillOpen);
     ASSERT_TRUE(written);
@@ -248,23 +256,44 @@ TEST_F(Reader, SwipesWaitForABusyDatabaseAtTheirMinute) {
     ASSERT_EQ(w.lstLog()->count(), 5);
     EXPECT_EQ(w.lstLog()->item(2)->text(), "A1, Ann, 01/08/24, 09:05 - Clocked Out");
     EXPECT_EQ(w.lstLog()->item(3)->text(), "C3, Cy, 01/08/24, 09:05 - Not recorded: The employee is not active.");
-    EXPECT_EQ(w.lastMessage(), "Thanks Bob.  Clocked Out Sucessfully.\r\n");
+    EXPECT_EQ(typedAnswer, "Thanks Bob.  Punch taken at 09:06.\r\n");
+    EXPECT_EQ(w.lstLog()->item(4)->text(), "B2, Bob, 01/08/24, 09:06 - Clocked Out");
 }
 
-// A typed ID meets a lock held beyond the busy timeout: while its error box
-// is up a badge is swiped. The swipe is kept and written as ever, and the
-// typed ID stays in the box, so that Enter tries it again.
-TEST_F(Reader, ASwipeDuringATypedIdsErrorBoxKeepsTheTypedId) {
+// Keys typed while queued swipes wait their turn: the half-typed ID is
+// neither replaced by the next badge's ID nor cleared by its confirmation,
+// and each swipe and the typed ID become punches of their own, in order.
+TEST_F(Reader, ATypedIdIsTakenWholeBetweenQueuedSwipes) {
+    employee("2071", "Tia", QStringLiteral("000"));
+    employee("C3", "Cy", QStringLiteral("000"));
+    employee("D4", "Di", QStringLiteral("000"));
+    auto& w = openReader("2");
+    pty.send(";A1?\r;B2?\r;C3?\r");
+    ASSERT_TRUE(runUntil([&] { return w.lstLog()->count() == 1; }));
+    QTest::keyClicks(w.txtID(), "207"); // while B2 and C3 wait their turn
+    ASSERT_TRUE(runUntil([&] { return w.lstLog()->count() == 3; }));
+    EXPECT_EQ(w.txtID()->text(), "207");
+    QTest::keyClicks(w.txtID(), "1");
+    QTest::keyClick(w.txtID(), Qt::Key_Return);
+    ASSERT_TRUE(swipe(";D4?\r"));
+    EXPECT_EQ(loggedIds(), (QStringList{"A1", "B2", "C3", "2071", "D4"}));
+    EXPECT_EQ(boxes.beeps, 0); // no "Invalid ID!"
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" / ").toStdString();
+}
+
+// A typed ID whose punch failed keeps its error box up while a badge is
+// swiped: the swipe is answered, and the typed ID is still in the box
+// afterwards, so that Enter tries it again.
+TEST_F(Reader, ASwipeDuringATypedIdsErrorBoxLeavesTheTypedId) {
     auto& w = openReader("1");
-    clk::BusyTimeout shortWait(db(), 200);
-    OtherWriter office(company->path());
+    db().execute("ALTER TABLE [Time Attendance] RENAME TO Hidden");
     class SwipeMeanwhile : public ui::ScriptedResponder {
     public:
         SwipeMeanwhile(PtyPair& pty, clk::frmClock& w) : pty_(pty), w_(w) {}
         ui::Answer message(const ui::MessageRequest& m) override {
             const ui::Answer a = ScriptedResponder::message(m);
-            pty_.send(";B2?");
-            runUntil([&] { return w_.keptPunches().size() == 1; });
+            pty_.send(";X9?");
+            runUntil([&] { return w_.lastMessage() == clk::invalidIdText(); });
             boxText = w_.txtID()->text();
             return a;
         }
@@ -276,15 +305,38 @@ TEST_F(Reader, ASwipeDuringATypedIdsErrorBoxKeepsTheTypedId) {
     } swiping(pty, w);
     punch("A1");
     EXPECT_EQ(swiping.texts(), QStringList{"An error occurred.  Please try again!"});
-    EXPECT_EQ(w.keptPunches().size(), 1u);
-    EXPECT_EQ(w.txtID()->text(), "A1");
     EXPECT_EQ(swiping.boxText, "A1");
+    EXPECT_EQ(w.txtID()->text(), "A1");
 
-    office.release();
-    office.join();
+    db().execute("ALTER TABLE Hidden RENAME TO [Time Attendance]");
     QTest::keyClick(w.txtID(), Qt::Key_Return);
-    EXPECT_TRUE(runUntil([&] { return w.keptPunches().empty() && rowCount() == 2; }));
-    EXPECT_EQ(loggedIds(), (QStringList{"B2", "A1"}));
+    EXPECT_EQ(loggedIds(), (QStringList{"A1"}));
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// The office moves the reader to another port, then switches it off: the
+// running terminal listens on the new port without a punch to bring the
+// change, and then no longer at all.
+TEST_F(Reader, TheReaderFollowsItsSettingsChangedInTheOffice) {
+    PtyPair other;
+    ASSERT_TRUE(other.ok());
+    nameDevice(3, other.slavePath());
+    auto& w = openReader("1");
+    const auto office = company->reopen();
+    const auto set = [&](const char* key, const char* field, const char* value) {
+        SaveRegValue(*office, QLatin1String(key), QLatin1String(field), QLatin1String(value));
+    };
+    set("Communication", "CommPort", "3");
+    ASSERT_TRUE(runUntil([&] { return w.panelText("Status") == "Status: Port 3 is Open"; }));
+    other.send(";A1?");
+    ASSERT_TRUE(runUntil([&] { return w.lstLog()->count() == 1; }));
+    EXPECT_EQ(loggedIds(), (QStringList{"A1"}));
+
+    set("Company Settings", "TheClock", "0");
+    ASSERT_TRUE(runUntil([&] { return !w.polling(); }));
+    EXPECT_FALSE(w.MSComm1().PortOpen());
+    EXPECT_EQ(w.panelText("Status"), "Status: Port 3 is closed");
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" / ").toStdString();
 }
 
 // Two PCs: on a network drive the file has the rollback journal, and a

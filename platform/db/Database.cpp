@@ -584,6 +584,7 @@ QStringList Database::columns(const QString& table, QStringList* declaredTypes) 
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 qint64 Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+qint64 Database::dataVersion() { return prepare(QStringLiteral("PRAGMA data_version")).scalar().toInt(); }
 
 void Database::idle() {
     if (db_ && !readOnly_ && !inTransaction())

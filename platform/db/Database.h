@@ -94,6 +94,10 @@ public:
     QStringList columns(const QString& table, QStringList* declaredTypes = nullptr);
     int changes() const;
     qint64 lastInsertRowId() const;
+    // A number that changes when another connection (in this process or
+    // another) commits to the file; this connection's own commits leave it.
+    // Raises Locked where the file's lock keeps even readers out.
+    qint64 dataVersion();
     bool inTransaction() const;
 
     // A write transaction: begun at construction (IMMEDIATE, so it waits for

@@ -137,6 +137,42 @@ void replaceFile(const QString& side, const QString& target) {
     moveInPlace(side, target);
 }
 
+void appendSynced(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        throw writeError(path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        throw writeError(path, code);
+    }
+    int code = 0;
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0 && code == 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            code = n < 0 ? errno : ENOSPC;
+        else {
+            p += n;
+            left -= n;
+        }
+    }
+    // A file system that cannot flush a file (EINVAL) has nothing to flush.
+    if (code == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+        code = errno;
+    // Half an entry must not stay for the next one to follow.
+    if (code != 0 && ::ftruncate(fd, st.st_size) == 0)
+        ::fsync(fd);
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code != 0)
+        throw writeError(path, code);
+}
+
 QString sideNameOf(const QString& target) {
     return target + QStringLiteral(".part");
 }

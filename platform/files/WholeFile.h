@@ -135,6 +135,11 @@ private:
     std::optional<FileError> failure_;
 };
 
+// Appends `bytes` to the existing file `path` and flushes it to the disk
+// before it returns (a journal's entry). Raises FileError, with the file cut
+// back to its former length.
+void appendSynced(const QString& path, const QByteArray& bytes);
+
 // The side name WholeFile writes `target` under.
 QString sideNameOf(const QString& target);
 
