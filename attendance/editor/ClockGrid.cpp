@@ -189,7 +189,7 @@ void ClockGrid::beforeColUpdate(int column, const Value& old) {
     if (r.values[colEmpID].toString().isEmpty())
         set(r, colEmpID, chosen_);
     const Value week = r.values[colWeek];
-    if ((column != colTDate && column != colClockIn) || !positive(week))
+    if ((column != colTDate && column != colClockIn && column != colWeek) || !positive(week))
         return;
     const TimeOfDay dayStart = s_.DayStartTime;
     if (column == colTDate) {
@@ -200,8 +200,9 @@ void ClockGrid::beforeColUpdate(int column, const Value& old) {
         markWeek(*oldDate, WeekEndFor(*oldDate, *in, dayStart, s_), week);
         deleteHoursWorked(*oldDate, week);
     } else {
+        // A week number typed over the computed one leaves its old week too.
         const auto d = r.values[colTDate].toDate();
-        const auto oldIn = old.toTime();
+        const auto oldIn = column == colClockIn ? old.toTime() : r.values[colClockIn].toTime();
         if (!d || !oldIn)
             return;
         markWeek(*d, WeekEndFor(*d, *oldIn, dayStart, s_), week);
@@ -214,7 +215,7 @@ void ClockGrid::afterColUpdate(int column) {
     const TimeOfDay dayStart = s_.DayStartTime;
     const auto d = r.values[colTDate].toDate();
     const auto in = r.values[colClockIn].toTime();
-    bool changed = false;
+    bool changed = column == colWeek;
     if ((column == colTDate || column == colClockIn) && d && in) {
         set(r, colWeek, WeekNumberShifted(*d, *in, dayStart, s_));
         changed = true;
