@@ -1,5 +1,7 @@
 #include "ArchiveMoves.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,20 +36,21 @@ DbError cannotUse(const QString& path) {
 }
 
 // A rename or a new file is on the disk only once its folder is.
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd); // some network file systems cannot: nothing better to do
-    ::close(fd);
-}
+using files::syncFolder;
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
-// `from` takes the place of `to` in one step (the old `to` is never missing).
+// `from` takes the place of `to` in one step (the old `to` is never missing),
+// with the mode, owner and group of the archive it replaces.
 void renameOver(const QString& from, const QString& to) {
+    try {
+        files::keepOwnership(to, from);
+    } catch (const files::FileError&) {
+        if (QFile::exists(from))
+            throw cannotUse(from);
+    }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0 &&
         QFile::exists(from))
         throw cannotUse(from);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace plax;
 using namespace plax::archive;
@@ -143,6 +144,8 @@ TEST_F(WeekArchiveTest, ArchivingTheWeekAgainAddsItsNewRowsToTheArchive) {
                                "2|2024-01-10|2|09:00|<null>|<null>|0|0|0",
                                "2|2024-01-15|2|03:00|2024-01-15|05:00|2|0|0"};
     archiveWeek(c.db(), c.settings, path, week);
+    // The archive the new one replaces gave its rights to it.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     // A late shift of the week, an absence, and a shift the archive holds
     // already (the same punch imported again).
     c.shift("9", kMon.addDays(1), "07:00", 2, kMon.addDays(1), "15:00", 8, 0);
@@ -160,6 +163,9 @@ TEST_F(WeekArchiveTest, ArchivingTheWeekAgainAddsItsNewRowsToTheArchive) {
         EXPECT_EQ(dump(*arc, QStringLiteral("Info"), QStringLiteral("rowid")), (QStringList{"2|06:00|0"}));
     }
     EXPECT_EQ(QDir(archiveFolder(c.dir())).entryList(QDir::Files), (QStringList{"01082024.mdb"}));
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 
     // A restore brings the whole week back.
     restoreWeek(c.db(), c.settings, path, week);
