@@ -3,12 +3,16 @@
 #include "core/schema/CompanySchema.h"
 #include "core/schema/DemoData.h"
 #include "core/types/Clock.h"
+#include "platform/files/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +38,22 @@ const char* const kUsage =
 int refuse(const char* what, const QString& arg) {
     std::fprintf(stderr, "mkcompany: %s: %s\nTry 'mkcompany --help'.\n", what, qPrintable(arg));
     return 2;
+}
+
+// The complete file `side` takes the name `path`, which another program
+// may have taken meanwhile: a hard link never replaces a file. Where the
+// file system has no hard links, a rename after one more look.
+void putInPlace(const QString& side, const QString& path) {
+    const QByteArray from = QFile::encodeName(side), to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+    } else if (errno == EEXIST || QFileInfo::exists(path)) {
+        throw std::runtime_error(qPrintable(path + QStringLiteral(" exists already")));
+    } else {
+        plax::files::replaceFile(side, path);
+        return;
+    }
+    plax::files::syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -87,14 +107,26 @@ int main(int argc, char** argv) {
                      qPrintable(folder.path()), qPrintable(folder.path()));
         return 1;
     }
+    // Built under a side name and put in place only when complete, so a
+    // run cut short never leaves a half-built company under the name.
+    const QString side = plax::files::sideNameOf(path);
+    const auto removeSide = [&side] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(side + QLatin1String(suffix));
+    };
+    removeSide(); // what a run cut short left
     try {
-        auto db = plax::schema::createCompanyDatabase(path, password);
-        if (demo) {
-            plax::schema::DemoOptions o;
-            o.today = plax::Clock::today();
-            plax::schema::fillDemoData(*db, o);
+        {
+            auto db = plax::schema::createCompanyDatabase(side, password);
+            if (demo) {
+                plax::schema::DemoOptions o;
+                o.today = plax::Clock::today();
+                plax::schema::fillDemoData(*db, o);
+            }
         }
+        putInPlace(side, path);
     } catch (const std::exception& e) {
+        removeSide();
         std::fprintf(stderr, "mkcompany: %s\n", e.what());
         return 1;
     }

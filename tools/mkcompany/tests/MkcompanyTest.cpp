@@ -1,5 +1,7 @@
 // mkcompany as the user runs it: a process in a folder of its own.
 #include "platform/db/Database.h"
+#include "platform/files/WholeFile.h"
+#include "testing/KillMidWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,4 +59,23 @@ TEST(Mkcompany, HelpAndUnknownOptionsNeverMakeAFile) {
     EXPECT_EQ(noFolder.code, 1);
     EXPECT_TRUE(noFolder.err.contains("the folder " + dir.filePath("acme") + " does not exist"));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("-odd.mdb")));
+}
+
+// A run cut short leaves no company under the name, and the next run builds
+// it whole (the last run below ends before it is killed).
+TEST(Mkcompany, ACompanyCutShortIsNeverLeftUnderItsName) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Demo.mdb"));
+    int cuts = 0;
+    for (qint64 at = 4096;; at *= 2) {
+        QString why;
+        if (!plax::test::killMidWrite(QStringLiteral(PLAX_MKCOMPANY), {path, "--demo"}, at, &why))
+            break; // it ended before: every point before its end was cut
+        ++cuts;
+        EXPECT_FALSE(QFileInfo::exists(path)) << "killed after " << at << " bytes";
+    }
+    EXPECT_GE(cuts, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Demo.mdb")});
+    auto db = plax::db::Database::open(path);
+    EXPECT_GT(db->openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance]")).field(0).toInt(), 0);
 }
