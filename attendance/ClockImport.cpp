@@ -40,7 +40,8 @@ void readPunches(const QString& path, Take take) {
         throw db::DbError(db::err::NoPermission, QStringLiteral("The file '%1' cannot be read.").arg(path));
     const int year = Clock::today().year();
     LineReader lines(f);
-    QString line, lastText;
+    QStringView line;
+    QString lastText;
     std::optional<CalDate> lastDate; // set from the first line on: a line without a date raises
     while (lines.next(line)) {
         if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }))
@@ -50,16 +51,15 @@ void readPunches(const QString& path, Take take) {
         const qsizetype dateComma = timeComma > 0 ? line.lastIndexOf(QLatin1Char(','), timeComma - 1) : -1;
         if (dateComma < 0)
             throw db::typeMismatch();
-        // Consecutive lines mostly share their date: parse each text once.
-        const QStringView dateText = QStringView(line).sliced(dateComma + 1, timeComma - dateComma - 1);
+        // Consecutive lines mostly share their date: read each text once.
+        const QStringView dateText = line.sliced(dateComma + 1, timeComma - dateComma - 1);
         if (!lastDate || dateText != lastText) {
             lastText = dateText.toString();
-            lastDate = parseDate(lastText, year, DateOrder::MonthFirst);
+            lastDate = parsePunchDate(lastText, year);
         }
         if (!lastDate)
             throw db::typeMismatch();
-        take(QStringView(line).first(dateComma), *lastDate,
-             TimeOfDay::parse(QStringView(line).sliced(timeComma + 1).trimmed().toString()));
+        take(line.first(dateComma), *lastDate, TimeOfDay::parse(line.sliced(timeComma + 1).trimmed().toString()));
     }
     if (lines.failed())
         throw db::DbError(db::err::NoPermission, QStringLiteral("The file '%1' cannot be read.").arg(path));
