@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 
@@ -74,6 +75,15 @@ public:
         std::int32_t date;
         std::int16_t minute; // -1: no time
     };
+
+    // Room for the punches of a file of `bytes` bytes, so that the list is
+    // not copied as it grows (for a large file the copy would hold it twice
+    // at once): a line as the conversion writes it takes at least
+    // kShortestLine bytes. Past kMostRoom punches the list grows as it goes.
+    void reserveFor(qint64 bytes) {
+        constexpr qint64 kShortestLine = 17, kMostRoom = qint64(1) << 24;
+        entries_.reserve(std::size_t(std::min(bytes / kShortestLine, kMostRoom)));
+    }
 
     void add(QStringView id, CalDate d, std::optional<TimeOfDay> t) {
         const QString text = id.toString();
@@ -231,6 +241,7 @@ std::vector<ClockPunch> readClockFile(const QString& path) {
 void importClockFile(db::Database& db, const CompanySettings& settings, const QString& path, ImportCounts& counts,
                      const ImportProgress& progress, int batchPunches, const QString& archiveFolder) {
     PunchList list;
+    list.reserveFor(QFileInfo(path).size());
     readPunches(path, [&list](QStringView id, CalDate d, std::optional<TimeOfDay> t) { list.add(id, d, t); });
     list.sort();
     // The archives as a move cut off earlier left them would be read wrong.
