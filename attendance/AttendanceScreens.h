@@ -13,8 +13,10 @@ namespace plax {
 void registerAttendanceScreens();
 
 // "Import Attendance Data": converts a downloaded punch file, then imports
-// Clock.txt, always both; a large file shows its progress while the window
-// keeps painting.
+// Clock.txt (not after a download that could not be read or converted
+// whole); a large download and a large file of punches show their progress
+// (the bar of the conversion is named "convertProgress") while the windows
+// keep painting.
 void ImportAttendanceData();
 
 // The hours engine's progress for a screen that runs it: a bar titled

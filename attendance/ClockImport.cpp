@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 
@@ -40,7 +41,8 @@ void readPunches(const QString& path, Take take) {
         throw db::DbError(db::err::NoPermission, QStringLiteral("The file '%1' cannot be read.").arg(path));
     const int year = Clock::today().year();
     LineReader lines(f);
-    QString line, lastText;
+    QStringView line;
+    QString lastText;
     std::optional<CalDate> lastDate; // set from the first line on: a line without a date raises
     while (lines.next(line)) {
         if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }))
@@ -50,16 +52,15 @@ void readPunches(const QString& path, Take take) {
         const qsizetype dateComma = timeComma > 0 ? line.lastIndexOf(QLatin1Char(','), timeComma - 1) : -1;
         if (dateComma < 0)
             throw db::typeMismatch();
-        // Consecutive lines mostly share their date: parse each text once.
-        const QStringView dateText = QStringView(line).sliced(dateComma + 1, timeComma - dateComma - 1);
+        // Consecutive lines mostly share their date: read each text once.
+        const QStringView dateText = line.sliced(dateComma + 1, timeComma - dateComma - 1);
         if (!lastDate || dateText != lastText) {
             lastText = dateText.toString();
-            lastDate = parseDate(lastText, year, DateOrder::MonthFirst);
+            lastDate = parsePunchDate(lastText, year);
         }
         if (!lastDate)
             throw db::typeMismatch();
-        take(QStringView(line).first(dateComma), *lastDate,
-             TimeOfDay::parse(QStringView(line).sliced(timeComma + 1).trimmed().toString()));
+        take(line.first(dateComma), *lastDate, TimeOfDay::parse(line.sliced(timeComma + 1).trimmed().toString()));
     }
     if (lines.failed())
         throw db::DbError(db::err::NoPermission, QStringLiteral("The file '%1' cannot be read.").arg(path));
@@ -74,6 +75,15 @@ public:
         std::int32_t date;
         std::int16_t minute; // -1: no time
     };
+
+    // Room for the punches of a file of `bytes` bytes, so that the list is
+    // not copied as it grows (for a large file the copy would hold it twice
+    // at once): a line as the conversion writes it takes at least
+    // kShortestLine bytes. Past kMostRoom punches the list grows as it goes.
+    void reserveFor(qint64 bytes) {
+        constexpr qint64 kShortestLine = 17, kMostRoom = qint64(1) << 24;
+        entries_.reserve(std::size_t(std::min(bytes / kShortestLine, kMostRoom)));
+    }
 
     void add(QStringView id, CalDate d, std::optional<TimeOfDay> t) {
         const QString text = id.toString();
@@ -231,6 +241,7 @@ std::vector<ClockPunch> readClockFile(const QString& path) {
 void importClockFile(db::Database& db, const CompanySettings& settings, const QString& path, ImportCounts& counts,
                      const ImportProgress& progress, int batchPunches, const QString& archiveFolder) {
     PunchList list;
+    list.reserveFor(QFileInfo(path).size());
     readPunches(path, [&list](QStringView id, CalDate d, std::optional<TimeOfDay> t) { list.add(id, d, t); });
     list.sort();
     // The archives as a move cut off earlier left them would be read wrong.

@@ -11,7 +11,20 @@ bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
 
 } // namespace
 
-LineReader::LineReader(QIODevice& in) : in_(in), decoder_(text::detectEncoding(in, &failed_)) { eof_ = failed_; }
+LineReader::LineReader(QIODevice& in, std::function<void()> lookAheadTick) : in_(in), tick_(std::move(lookAheadTick)) {
+    if (const auto marked = text::readByteOrderMark(in))
+        decoder_.emplace(*marked);
+}
+
+text::TextEncoding LineReader::encoding() const {
+    return decoder_ ? decoder_->encoding() : text::TextEncoding::Utf8;
+}
+
+bool LineReader::decide(QByteArrayView block) {
+    bool unreadable = false;
+    decoder_.emplace(text::detectEncodingFrom(block, in_, &unreadable, tick_));
+    return !unreadable;
+}
 
 bool LineReader::fill() {
     block_.resize(kBlockBytes);
@@ -23,7 +36,13 @@ bool LineReader::fill() {
             failed_ = n < 0;
             break;
         }
-        buf_ = decoder_.decode(QByteArrayView(block_.constData(), n));
+        bytesRead_ += n;
+        const QByteArrayView bytes(block_.constData(), n);
+        if (!decoder_ && !text::isAscii(bytes) && !decide(bytes)) {
+            eof_ = failed_ = true;
+            break;
+        }
+        buf_ = decoder_ ? decoder_->decode(bytes) : QString::fromLatin1(bytes);
         pos_ = 0;
         if (!buf_.isEmpty())
             return true;
@@ -34,19 +53,29 @@ bool LineReader::fill() {
 }
 
 bool LineReader::next(QString& line) {
+    QStringView view;
+    const bool more = next(view);
     line.resize(0);
+    line.append(view);
+    return more;
+}
+
+bool LineReader::next(QStringView& line) {
+    joined_.resize(0);
     bool started = false;  // part of a line has been read
     bool overlong = false; // ... and it is too long to keep
+    bool joining = false;  // ... and it runs over from an earlier block
     for (;;) {
         if (pos_ >= buf_.size() && !fill()) {
             // The last line of a file may have no line end; a file cut short
             // inside a character has lost the end of its last line.
             if (started && overlong)
                 ++tooLong_;
-            if (failed_ || overlong || decoder_.endsInsideCharacter()) {
-                line.clear();
+            if (failed_ || overlong || (decoder_ && decoder_->endsInsideCharacter())) {
+                line = QStringView();
                 return false;
             }
+            line = joined_;
             return started;
         }
         if (skipLf_) {
@@ -63,11 +92,13 @@ bool LineReader::next(QString& line) {
         const qsizetype n = p - begin;
         started = true;
         if (!overlong) {
-            if (line.size() + n > kMaxLineChars) {
+            if (joined_.size() + n > kMaxLineChars) {
                 overlong = true;
-                line.clear();
-            } else {
-                line.append(begin, n);
+                joined_.resize(0);
+            } else if (joining || p == end) {
+                // The block ends inside the line: keep its start.
+                joined_.append(begin, n);
+                joining = true;
             }
         }
         pos_ += n;
@@ -82,10 +113,12 @@ bool LineReader::next(QString& line) {
                 skipLf_ = true;
             }
         }
-        if (!overlong)
+        if (!overlong) {
+            line = joining ? QStringView(joined_) : QStringView(begin, n);
             return true;
+        }
         ++tooLong_;
-        overlong = started = false;
+        overlong = started = joining = false;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -90,6 +91,18 @@ inline void insertFlaggedShifts(db::Database& db, const CompanySettings& s, CalD
                            TimeOfDay::fromMinutes(in.minutes() + m), m / 60, m % 60});
             }
     tx.commit();
+}
+
+// The process's peak resident memory in kB (VmHWM: unlike the resource
+// usage's maximum, it starts afresh with the program, not with the fork).
+inline long peakKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // Runs the benchmarks given on the command line; the summaries follow.

@@ -7,12 +7,16 @@
 //    must not grow with the file);
 //  - the longest wait of a clock terminal punching into the same file while
 //    the 100,000 punches are imported;
+//  - a week's download of 500 employees (5,000 punches) imported into ten
+//    years of history (1.3 million shifts, a generated company), next to
+//    the same download into a company that holds one week;
 //  - peak memory of the import and of the conversion for a million punches
 //    and for a file of one 1 GB line, next to a process that only opens the
 //    company file (each measured in a process of its own).
 #include "BenchSupport.h"
 #include "attendance/ClockFile.h"
 #include "attendance/ClockImport.h"
+#include "attendance/HoursEngine.h"
 #include "core/types/WorkWeek.h"
 #include "platform/ui/Dialogs.h"
 
@@ -24,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 using namespace plax;
 
@@ -177,19 +182,135 @@ BENCHMARK(BM_ImportClockData)->UseManualTime()->Iterations(3)->Unit(benchmark::k
 BENCHMARK(BM_ImportPunches)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalDuringImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// ---- peak memory, each in a process of its own --------------------------------
+// ---- a week's download into ten years of history -----------------------------
 
-// The process's peak resident memory in kB (VmHWM: unlike the resource
-// usage's maximum, it starts afresh with the program, not with the fork).
-long peakKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+const test::GeneratedCompany kHistory = [] {
+    test::GeneratedCompany g;
+    g.employees = kEmployees;
+    return g;
+}();
+
+// The shifts of the week after the history: `shift(id, date, in, out)`.
+template <typename Shift>
+void forEachNewShift(Shift shift) {
+    const CalDate monday = kHistory.endMonday();
+    for (int e = 0; e < kHistory.employees; ++e)
+        for (int i = 0; i < kHistory.shiftsPerWeek; ++i) {
+            const TimeOfDay in = test::GeneratedCompany::clockIn(e, i);
+            shift(test::GeneratedCompany::employeeId(e), monday.addDays(i), in,
+                  TimeOfDay::fromMinutes(in.minutes() + test::GeneratedCompany::minutes(e, kHistory.weeks, i)));
+        }
 }
+
+// A company of `weeks` weeks of history before kHistory.endMonday(). Each
+// round imports the week after it and ends with the checkpoint that copies
+// what the round wrote into the company file: the engine makes it at the
+// latest once its journal passes 1,000 pages, which ten years' scattered
+// index pages reach within one import and a one-week company only every
+// few imports, so each pays for its own writes.
+struct HistoryCompany {
+    CompanySettings settings;
+    test::TempCompany company;
+    QString data;
+    int rows = 0;
+    explicit HistoryCompany(int weeks) {
+        test::GeneratedCompany g = kHistory;
+        g.weeks = weeks;
+        g.firstMonday = kHistory.endMonday().addDays(-7 * weeks);
+        rows = test::fillGeneratedCompany(company.db(), settings, g);
+        data = company.dir() + QStringLiteral("Data/");
+        QDir().mkpath(data);
+    }
+    // What an earlier round wrote of the new week goes again.
+    void dropNewWeek() {
+        db::Database::Transaction tx(company.db());
+        for (const char* table : {"[Time Attendance]", "[Hours Worked]"})
+            company.db().execute(QStringLiteral("DELETE FROM %1 WHERE TDate >= ?").arg(QLatin1String(table)),
+                                 {kHistory.endMonday()});
+        tx.commit();
+        company.db().idle();
+    }
+    // The seconds of the import of the new week's download, of the hours
+    // engine that follows it (as ImportClockData runs them) and of the
+    // checkpoint; none when the import failed.
+    struct Seconds {
+        double import, hours, checkpoint;
+        double total() const { return import + hours + checkpoint; }
+    };
+    std::optional<Seconds> import() {
+        dropNewWeek();
+        QFile f(data + QStringLiteral("Clock.txt"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        forEachNewShift([&f](const QString& id, CalDate d, TimeOfDay in, TimeOfDay out) {
+            f.write(QStringLiteral("%1,%2,%3\r\n%1,%2,%4\r\n").arg(id, d.toMdy2(), in.toHm(), out.toHm()).toLatin1());
+        });
+        f.close();
+        QElapsedTimer t;
+        t.start();
+        ImportCounts counts;
+        importClockFile(company.db(), settings, f.fileName(), counts);
+        Seconds secs{bench::seconds(t), 0, 0};
+        t.restart();
+        const bool hours = RecalcHoursWorked(company.db(), settings);
+        secs.hours = bench::seconds(t);
+        t.restart();
+        company.db().idle();
+        secs.checkpoint = bench::seconds(t);
+        if (counts.closed != kHistory.employees * kHistory.shiftsPerWeek || !hours)
+            return std::nullopt;
+        return secs;
+    }
+    // The floor under the import: its shifts written straight in, closed and
+    // flagged as the import leaves them, in one transaction.
+    double insertStraight() {
+        dropNewWeek();
+        QElapsedTimer t;
+        t.start();
+        db::Database::Transaction tx(company.db());
+        db::Query q = company.db().prepare(
+            QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn, DateOut, ClockOut, TotalHrs, "
+                           "TotalMin, Recalculate) VALUES (?,?,?,?,?,?,?,?,1)"));
+        forEachNewShift([&](const QString& id, CalDate d, TimeOfDay in, TimeOfDay out) {
+            const int m = ShiftMinutes(d, in, d, out, settings);
+            q.execute({id, d, WeekNumber(d, in, settings), in, d, out, m / 60, m % 60});
+        });
+        tx.commit();
+        company.db().idle();
+        return bench::seconds(t);
+    }
+};
+
+void BM_ImportWeekOverHistory(benchmark::State& state) {
+    static std::unique_ptr<HistoryCompany> week, history;
+    if (!history) {
+        QElapsedTimer t;
+        t.start();
+        week = std::make_unique<HistoryCompany>(1);
+        history = std::make_unique<HistoryCompany>(kHistory.weeks);
+        std::printf("generated companies of %d employees with %d and %d attendance rows in %.1f s\n",
+                    kHistory.employees, week->rows, history->rows, bench::seconds(t));
+    }
+    for (auto _ : state) {
+        const auto one = week->import();
+        const auto ten = history->import();
+        if (!one || !ten) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+        state.SetIterationTime(ten->total());
+        bench::noteRound("a week into ten years", ten->total(), one->total());
+        bench::noteRound("a week into ten years: import", ten->import, one->import);
+        bench::noteRound("a week into ten years: hours engine", ten->hours, one->hours);
+        bench::noteRound("a week into ten years: checkpoint", ten->checkpoint, one->checkpoint);
+        const double weekFloor = week->insertStraight();
+        bench::noteRound("a week into ten years: its shifts written straight in", history->insertStraight(),
+                         weekFloor);
+    }
+}
+
+BENCHMARK(BM_ImportWeekOverHistory)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// ---- peak memory, each in a process of its own --------------------------------
 
 // import_bench --peak idle|import|convert <arguments>: does the one thing and
 // prints its peak resident memory in kB.
@@ -208,7 +329,7 @@ int peakChild(const QStringList& args) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::printf("%ld\n", peakKb());
+    std::printf("%ld\n", bench::peakKb());
     return 0;
 }
 
@@ -287,6 +408,18 @@ int main(int argc, char** argv) {
                         "its 50,000 shifts written straight in", 0);
     bench::printSummary("ImportClockData (+ hours engine)", "Punch import with the hours engine", "punches", kPunches,
                         "baseline insert", 5);
+    const long weekPunches = 2L * kHistory.employees * kHistory.shiftsPerWeek;
+    const char* const oneWeek = "the same into a company of one week";
+    bench::printSummary("a week into ten years", "A week's download with the hours engine, into ten years of history",
+                        "punches", weekPunches, oneWeek, 1.3);
+    bench::printSummary("a week into ten years: import", "... its import (read, pair, write)", "punches", weekPunches,
+                        oneWeek, 0);
+    bench::printSummary("a week into ten years: hours engine", "... its hours engine", "punches", weekPunches,
+                        oneWeek, 0);
+    bench::printSummary("a week into ten years: checkpoint", "... the checkpoint of what they wrote", "punches",
+                        weekPunches, oneWeek, 0);
+    bench::printSummary("a week into ten years: its shifts written straight in",
+                        "... its floor: its shifts written straight in", "shifts", weekPunches / 2, oneWeek, 0);
     printTerminalWaits();
     if (all)
         printMemory();

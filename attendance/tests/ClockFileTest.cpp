@@ -2,15 +2,20 @@
 #include "attendance/ClockImport.h"
 #include "attendance/LineReader.h"
 #include "core/common/Common.h"
+#include "platform/files/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 #include "testing/FailingRead.h"
 #include "testing/KillMidWrite.h"
+#include "testing/SmallDisk.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <unistd.h>
 
 using namespace plax;
@@ -158,6 +163,46 @@ TEST(ClockFile, AKillMidConversionLeavesTheEarlierFileWhole) {
     EXPECT_EQ(readClockFile(target).size(), 2u);
 }
 
+// Clock.txt on a disk that fills up (nothing free, a few KB free, too
+// little for the whole file): the conversion stops with a message naming
+// Clock.txt and the disk, the earlier Clock.txt stays as it was and no part
+// of the new one is left; with room enough the same download converts.
+TEST(ClockFile, AFullDiskKeepsTheEarlierFileAndSaysSo) {
+    test::SmallDisk disk(1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    const QString data = disk.dir();
+    const QString source = app + QStringLiteral("download.txt");
+    QByteArray download;
+    for (int i = 0; i < 300; ++i)
+        download += QByteArray::number(1000 + i % 7) + ",01/" + QByteArray::number(10 + i % 20) + "/05 07:58:30\r\n";
+    writeFile(source, download);
+    const QByteArray earlier = "1042,01/17/05,07:58\r\n1042,01/17/05,16:02\r\n";
+    writeFile(data + QStringLiteral("Clock.txt"), earlier);
+
+    for (const qint64 free : {qint64(0), qint64(4096)}) {
+        disk.fill(free);
+        ui::ScriptedResponder r;
+        r.files.push_back(source);
+        EXPECT_EQ(ConvertClockFile(app, data), Conversion::DiskFull) << free;
+        EXPECT_EQ(r.texts(), QStringList{QStringLiteral("The file '%1' cannot be written. The disk is full.\r\n"
+                                                        "Clock data was NOT imported successfully!")
+                                             .arg(data + QStringLiteral("Clock.txt"))})
+            << free;
+        EXPECT_EQ(readAll(data + QStringLiteral("Clock.txt")), earlier) << free;
+        EXPECT_FALSE(QFile::exists(files::sideNameOf(data + QStringLiteral("Clock.txt")))) << free;
+        disk.unfill();
+    }
+    disk.fill(64 * 1024);
+    ui::ScriptedResponder r;
+    r.files.push_back(source);
+    EXPECT_EQ(ConvertClockFile(app, data), Conversion::Done);
+    EXPECT_EQ(readAll(data + QStringLiteral("Clock.txt")).count('\n'), 300);
+    EXPECT_TRUE(r.messages.empty());
+}
+
 // A read error anywhere in the download (the stick pulled, the share gone)
 // keeps the earlier Clock.txt, whether it comes in the pass that finds the
 // encoding (no byte-order mark), 1 MB into the conversion's own reading, or
@@ -205,5 +250,59 @@ TEST(ClockFile, ADownloadCutInsideItsLastCharacterKeepsItsEncoding) {
         EXPECT_EQ(QString::fromUtf8(readAll(target)),
                   QStringLiteral("JOS\u00c9,01/16/24,08:00\r\nM\u00dcLLER,01/16/24,08:05\r\nNO\u00cbL,01/16/24,08:10\r\n"))
             << name;
+    }
+}
+
+// Any download, in any encoding, with its first character beyond ASCII
+// anywhere (in the first block read, far into the file, in a last line cut
+// short, nowhere) converts as its lines do when the whole file is decoded
+// at once and each line converted on its own.
+TEST(ClockFile, ConvertsAsTheWholeFileDecodedAtOnce) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("download.txt"));
+    const QString target = dir.filePath(QStringLiteral("Clock.txt"));
+    const QStringList plain = {QStringLiteral("1042,01/17/05 07:58:30"), QStringLiteral("X,01/17/05 16:02    1042"),
+                               QStringLiteral("01/17/05 12:00    77"), QStringLiteral("Download of clock 3"),
+                               QStringLiteral("1042,13/45/05 07:58:30"), QString()};
+    const QStringList accented = {QStringLiteral("JOS\u00c9,01/16/24 16:30:00"),
+                                  QStringLiteral("\u00c9,01/16/24 08:00    M\u00dcLLER"),
+                                  QStringLiteral("01/16/24 08:00    NO\u00cbL \u20ac")};
+    const QStringList ends = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    const std::pair<const char*, std::function<QByteArray(const QString&)>> encodings[] = {
+        {"UTF-8", [](const QString& t) { return t.toUtf8(); }},
+        {"UTF-8 with a mark", [](const QString& t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+        {"Windows-1252", [](const QString& t) { return text::encode(t, text::TextEncoding::Windows1252); }},
+        {"UTF-16LE", [](const QString& t) { return "\xFF\xFE" + text::encode(t, text::TextEncoding::Utf16LE); }},
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        // Plain lines for up to three blocks of the reader, then any.
+        QString text;
+        const int plainBytes = int(random() % (200 * 1024));
+        while (text.size() < plainBytes)
+            text += plain[random() % plain.size()] + ends[random() % ends.size()];
+        for (int n = int(random() % 20); n > 0; --n)
+            text += (random() % 3 == 0 ? accented : plain)[random() % 3] + ends[random() % ends.size()];
+        if (random() % 2 == 0)
+            text += accented[random() % accented.size()]; // a last line without a line end
+        const auto& [name, encode] = encodings[random() % std::size(encodings)];
+        QByteArray bytes = encode(text);
+        if (random() % 3 == 0)
+            bytes.chop(1); // cut short, perhaps inside a character
+        writeFile(source, bytes);
+
+        QBuffer whole(&bytes);
+        whole.open(QIODevice::ReadOnly);
+        text::TextDecoder decoder(text::detectEncoding(whole));
+        QStringList lines = decoder.decode(whole.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (decoder.endsInsideCharacter())
+            lines.removeLast(); // a line cut inside a character is not taken
+        QString expected;
+        for (const QString& line : lines)
+            if (const auto converted = convertPunchLine(line))
+                expected += *converted + QStringLiteral("\r\n");
+
+        ASSERT_EQ(convertPunchFile(source, target), Conversion::Done) << name << " round " << round;
+        EXPECT_EQ(QString::fromUtf8(readAll(target)), expected) << name << " round " << round;
     }
 }

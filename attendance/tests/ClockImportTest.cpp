@@ -6,6 +6,7 @@
 #include "core/common/Globals.h"
 #include "core/common/Screens.h"
 #include "platform/ui/Dialogs.h"
+#include "testing/ScreenEvents.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -337,6 +338,64 @@ TEST(ClockImport, ALargeFileShowsProgressAndKeepsTheWindowPainting) {
     EXPECT_TRUE(sawProgress);
     EXPECT_TRUE(sawWaitCursor);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Hours Worked]")), 200 * 31);
+}
+
+// A long download (past the size from which its conversion shows a bar):
+// while it converts, its bar shows how far it has come and the main window
+// still paints.
+TEST(ClockImport, ALongConversionShowsProgressAndKeepsTheWindowPainting) {
+    test::ImportCompany c;
+    c.addEmployees({QStringLiteral("1042")});
+    QByteArray download = "1042,01/17/05 07:58:30\r\n1042,01/17/05 16:03:10\r\n";
+    // Punches of people who left, as an old clock keeps handing them over.
+    for (int i = 0; download.size() < 9 * 1024 * 1024; ++i)
+        download += QByteArray::number(90000 + i % 500) + ",01/" + QByteArray::number(10 + i / 500 % 20) +
+                    "/05 07:58:30\r\n";
+    const QString path = c.dataPath() + QStringLiteral("download.txt");
+    writeFile(path, download);
+
+    QWidget window;
+    window.resize(400, 300);
+    test::showActive(&window);
+    const auto conversionBar = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("convertProgress") && w->isVisible())
+                return qobject_cast<QProgressDialog*>(w);
+        return static_cast<QProgressDialog*>(nullptr);
+    };
+    // The window asks to be painted again whenever the events run; what
+    // counts is that it is painted while the bar is up.
+    int paintedMeanwhile = 0;
+    std::vector<int> values;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (const QProgressDialog* bar = conversionBar()) {
+            values.push_back(bar->value() * 100 / std::max(1, bar->maximum()));
+            window.update();
+        }
+    });
+    struct PaintCount : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                painted();
+            return false;
+        }
+    } paints;
+    paints.painted = [&] { paintedMeanwhile += conversionBar() ? 1 : 0; };
+    window.installEventFilter(&paints);
+    timer.start(0);
+    ui::ScriptedResponder r;
+    importThroughTheMenu(c, path, r);
+    timer.stop();
+
+    EXPECT_EQ(r.texts(), QStringList{QString::fromLatin1(kSuccess)});
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE ClockOut = '16:03'")), 1);
+    EXPECT_GT(paintedMeanwhile, 0);
+    // The bar climbed: seen part of the way, then further on.
+    ASSERT_FALSE(values.empty());
+    EXPECT_LT(values.front(), 100);
+    EXPECT_GT(values.back(), values.front());
 }
 
 // The import pairs each employee's punches in memory; the terminal's road

@@ -79,7 +79,22 @@ void Utf8Check::feed(QByteArrayView bytes) {
     }
 }
 
-TextEncoding detectEncoding(QIODevice& in, bool* unreadable) {
+bool isAscii(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (*p & 0x80)
+            return false;
+    return true;
+}
+
+std::optional<TextEncoding> readByteOrderMark(QIODevice& in) {
     const QByteArray head = in.peek(kUtf8Bom.size());
     if (head.startsWith(kUtf8Bom)) {
         in.skip(kUtf8Bom.size());
@@ -93,8 +108,20 @@ TextEncoding detectEncoding(QIODevice& in, bool* unreadable) {
         in.skip(2);
         return TextEncoding::Utf16BE;
     }
+    return std::nullopt;
+}
+
+TextEncoding detectEncoding(QIODevice& in, bool* unreadable) {
+    if (const auto marked = readByteOrderMark(in))
+        return *marked;
+    return detectEncodingFrom({}, in, unreadable);
+}
+
+TextEncoding detectEncodingFrom(QByteArrayView seen, QIODevice& in, bool* unreadable,
+                                const std::function<void()>& tick) {
     const qint64 start = in.pos();
     Utf8Check check;
+    check.feed(seen);
     std::vector<char> buffer(kChunk);
     bool failed = false;
     while (check.valid()) {
@@ -103,6 +130,8 @@ TextEncoding detectEncoding(QIODevice& in, bool* unreadable) {
         if (n <= 0)
             break;
         check.feed(QByteArrayView(buffer.data(), n));
+        if (tick)
+            tick();
     }
     // A device that cannot seek has been read for good.
     if (in.isSequential() || !in.seek(start))

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace plax::text {
@@ -51,6 +52,23 @@ private:
 // `*unreadable` (when given) is set when that pass met a read error or `in`
 // could not be put back: the file cannot be read whole then.
 TextEncoding detectEncoding(QIODevice& in, bool* unreadable = nullptr);
+
+// The encoding a byte-order mark at the current position of `in` names,
+// read past; nullopt (nothing read) when there is none.
+std::optional<TextEncoding> readByteOrderMark(QIODevice& in);
+
+// The same rule for a file without a byte-order mark that is read as it
+// goes: every byte before `seen` was ASCII (which reads alike in UTF-8 and
+// Windows-1252, so nothing needed deciding), `seen` were the next bytes, and
+// `in` holds the rest from its current position. The rest is read once and
+// `in` put back where it was; `*unreadable` as above. `tick` (when given)
+// is called after each piece read, so that a long look ahead can keep the
+// windows painting.
+TextEncoding detectEncodingFrom(QByteArrayView seen, QIODevice& in, bool* unreadable,
+                                const std::function<void()>& tick = {});
+
+// True when every byte is ASCII (below 0x80).
+bool isAscii(QByteArrayView bytes);
 
 // Bytes of one encoding to text, a piece at a time: a character cut
 // between two pieces comes whole with the second. What is not a character

@@ -339,6 +339,30 @@ std::optional<CalDate> parseDate(const QString& input, int currentYear, DateOrde
     return std::nullopt;
 }
 
+std::optional<CalDate> parsePunchDate(QStringView text, int currentYear) {
+    const auto digit = [&text](qsizetype i) {
+        const char16_t c = text[i].unicode();
+        return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+    };
+    const auto separator = [&text](qsizetype i) {
+        const char16_t c = text[i].unicode();
+        return c == u'/' || c == u'-' || c == u'.';
+    };
+    if (text.size() == 8 && separator(2) && separator(5)) {
+        constexpr qsizetype at[6] = {0, 1, 3, 4, 6, 7};
+        int v[6] = {};
+        bool digits = true;
+        for (int i = 0; i < 6 && digits; ++i)
+            digits = (v[i] = digit(at[i])) >= 0;
+        // Four-digit years and names of months never fit eight characters
+        // of this shape, so these are the only readings there are.
+        if (digits)
+            return CalDate::fromYmd(expandTwoDigitYear(v[4] * 10 + v[5], currentYear), v[0] * 10 + v[1],
+                                    v[2] * 10 + v[3]);
+    }
+    return parseDate(text.toString(), currentYear, DateOrder::MonthFirst);
+}
+
 std::optional<CalDate> parseDate(const QString& text, DateOrder order) {
     return parseDate(text, Clock::today().year(), order);
 }

@@ -4,6 +4,7 @@
 // Stored in the database as ISO text: "YYYY-MM-DD" and "HH:MM".
 
 #include <QString>
+#include <QStringView>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -117,6 +118,11 @@ enum class DateOrder {
 std::optional<CalDate> parseDate(const QString& text, int currentYear, DateOrder order = DateOrder::Shown);
 // Same, with the current year taken from the program clock.
 std::optional<CalDate> parseDate(const QString& text, DateOrder order = DateOrder::Shown);
+// The date field of a punch file line or of Clock.txt, month first: what
+// parseDate(text, currentYear, DateOrder::MonthFirst) gives, read without
+// copying where the field is the usual two digits, separator, two digits,
+// separator, two digits (separators /, - or .), as nearly every line is.
+std::optional<CalDate> parsePunchDate(QStringView text, int currentYear);
 // The four-digit year for a two-digit year under the sliding window.
 int expandTwoDigitYear(int yy, int currentYear);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 
 using namespace plax;
@@ -96,6 +97,24 @@ TEST(ShownDates, ReadInTheOrderTheyAreShownInEveryLocale) {
     // The clocks' files are month first whatever the locale.
     EXPECT_EQ(parseDate("07/12/26", 2026, DateOrder::MonthFirst), CalDate::ymd(2026, 7, 12));
     EXPECT_FALSE(parseDate("13/12/26", 2026, DateOrder::MonthFirst));
+}
+
+// A punch file's date field reads as parseDate reads it month first, in
+// every locale: random texts of digits, separators and the odd blank,
+// letter or other digit, mostly of the usual eight characters.
+TEST(ShownDates, PunchDatesReadAsParseDateReadsThemMonthFirst) {
+    const QString alphabet = QStringLiteral("0123456789012345678901/-./-. aD\u0663");
+    std::mt19937 random(11);
+    for (int i = 0; i < 40000; ++i) {
+        QString text;
+        for (int n = random() % 4 == 0 ? int(random() % 11) : 8; n > 0; --n)
+            text += alphabet[random() % alphabet.size()];
+        if (i % 2 == 0 && text.size() == 8) // most lines are of the usual shape
+            text[2] = text[5] = QLatin1Char("/-."[random() % 3]);
+        for (const int year : {2026, 2085})
+            ASSERT_EQ(parsePunchDate(text, year), parseDate(text, year, DateOrder::MonthFirst))
+                << text.toStdString() << " in " << year;
+    }
 }
 
 TEST(TimeOfDay, TypedAsAPersonTypesIntoAnAmPmBox) {
