@@ -315,7 +315,7 @@ RestoreResult putBack(db::Database& company, const CompanySettings& s, const QSt
             : f.roundingChanged                               ? RestoreWay::C
                                                               : RestoreWay::D;
     const bool olderLayout =
-        arc->openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() < schema::kSchemaVersion;
+        arc->openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() < schema::kWorkDateWeeksVersion;
     Recordset attendance = arc->openRecordset(QStringLiteral("SELECT * FROM [Time Attendance] ORDER BY rowid"));
     // An archive without Info may lack the absence table; one with Info
     // must have it.

@@ -64,7 +64,29 @@ int repairEarlyPunchWeeks(db::Database& db, const CompanySettings& s) {
     return int(found.size());
 }
 
+// Version 4's indexes, each made unless the file has it already.
+void addHistoryIndexes(db::Database& db) {
+    for (const char* name : {"TimeAttendance_Date", "TimeAttendance_MultiDay", "HoursWorked_Date", "Absence_Date"})
+        db.executeScript(indexStatement(QString::fromLatin1(name))
+                             .replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
+}
+
 } // namespace
+
+QString indexStatement(const QString& name) {
+    const QString sql = QString::fromUtf8(companySchemaSql());
+    const qsizetype from = sql.indexOf(QStringLiteral("CREATE INDEX %1 ON ").arg(name));
+    const qsizetype end = from < 0 ? -1 : sql.indexOf(QLatin1Char(';'), from);
+    if (end < 0)
+        throw db::DbError(db::err::General, QStringLiteral("company.sql has no index %1.").arg(name));
+    return sql.mid(from, end - from);
+}
+
+QString indexCondition(const QString& name) {
+    const QString statement = indexStatement(name);
+    const qsizetype where = statement.indexOf(QStringLiteral(" WHERE "));
+    return where < 0 ? QString() : statement.mid(where + 7);
+}
 
 int upgradedWeek(CalDate d, TimeOfDay t, int stored, const CompanySettings& s) {
     const int week = WeekNumber(d, t, s);
@@ -72,17 +94,22 @@ int upgradedWeek(CalDate d, TimeOfDay t, int stored, const CompanySettings& s) {
 }
 
 int upgradeCompanyDb(db::Database& db, const CompanySettings& s) {
-    const auto upToDate = [&db] {
-        return db.openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt() >= kSchemaVersion;
+    const auto version = [&db] {
+        return int(db.openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt());
     };
     // A file up to date (every start but one) is only read: no write lock
     // for a clock terminal to wait on.
-    if (upToDate())
+    if (version() >= kSchemaVersion)
         return 0;
     db::Database::Transaction tx(db);
-    if (upToDate())
+    const int from = version();
+    if (from >= kSchemaVersion)
         return 0; // another program brought it up to date meanwhile
-    const int rewritten = repairEarlyPunchWeeks(db, s);
+    int rewritten = 0;
+    if (from < kWorkDateWeeksVersion)
+        rewritten = repairEarlyPunchWeeks(db, s);
+    if (from < kHistoryIndexesVersion)
+        addHistoryIndexes(db);
     db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     tx.commit();
     return rewritten;

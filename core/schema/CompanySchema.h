@@ -11,8 +11,20 @@ namespace plax::schema {
 
 const char* companySchemaSql();
 // 2: the week numbers of punches before the day start follow their work
-// date (see upgradeCompanyDb).
-constexpr int kSchemaVersion = 2;
+// date (see upgradeCompanyDb). A week archive of an earlier version holds
+// the week numbers of version 1.
+constexpr int kWorkDateWeeksVersion = 2;
+// 4: the indexes by which the list of weeks, archiving a week and the
+// exception report find their rows without walking the whole history.
+constexpr int kHistoryIndexesVersion = 4;
+constexpr int kSchemaVersion = kHistoryIndexesVersion;
+
+// The statement of company.sql that creates the index `name`, and the
+// condition of a partial index (what follows its WHERE). A statement meant
+// to use a partial index states that condition word for word, since the
+// engine takes such an index only for a statement that implies it.
+QString indexStatement(const QString& name);
+QString indexCondition(const QString& name);
 
 // Creates a new company database file holding the empty tables.
 std::unique_ptr<db::Database> createCompanyDatabase(const QString& path, const QString& password = QString());
@@ -31,6 +43,7 @@ void createTables(db::Database& db);
 // exactly what that rule gave, and differs from the week of their work
 // date, get the week of their work date; the hours of both weeks are
 // marked for the hours engine from the row's date on. No other row changes.
+// Versions before 4 get the indexes of version 4 (no row changes).
 int upgradeCompanyDb(db::Database& db, const CompanySettings& s);
 
 // The week the upgrade gives a row of version 1 stored with week `stored`
