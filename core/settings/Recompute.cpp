@@ -1,8 +1,10 @@
 #include "Recompute.h"
 
 #include "core/common/Settings.h"
+#include "core/schema/CompanySchema.h"
 #include "core/types/WorkWeek.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace plax::settings {
@@ -19,8 +21,11 @@ class Ticker {
         if (progress_)
             progress_(0, total_);
     }
-    void step() {
-        if (++done_ % kProgressChunk == 0 && progress_)
+    void step() { advance(1); }
+    void advance(int rows) {
+        const int before = done_ / kProgressChunk;
+        done_ += rows;
+        if (done_ / kProgressChunk != before && progress_)
             progress_(done_, total_);
     }
     void finish() {
@@ -62,11 +67,23 @@ void forEachAttendanceRow(db::Database& db, const QString& columns, const QStrin
     }
 }
 
-int attendanceRows(db::Database& db, const QString& condition = QString()) {
-    return int(db.openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance]") +
-                                (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition))
-                   .field(0)
-                   .toInt());
+// While a change sets the recalculation flag of most attendance rows,
+// `work` runs without the index of flagged rows, which is built again
+// afterwards in one sorted pass: kept, it would take an entry at a
+// scattered place for each row flagged. Inside the caller's transaction.
+template <typename Work>
+void withFlagIndexRebuilt(db::Database& db, Work work) {
+    const QString index = QStringLiteral("TimeAttendance_Flagged");
+    const bool present = !db::sql::indexedBy(db, index).isEmpty();
+    if (present)
+        db.executeScript(QStringLiteral("DROP INDEX ") + db::sql::quoteIdent(index));
+    work();
+    if (present)
+        db.executeScript(schema::indexStatement(index));
+}
+
+int attendanceRows(db::Database& db) {
+    return int(db.openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance]")).field(0).toInt());
 }
 
 db::Recordset readDateWeeks(db::Database& db, const QString& table) {
@@ -84,21 +101,23 @@ bool weekDiffers(const db::Value& stored, int week) {
 void attendanceWeeks(db::Database& db, const CompanySettings& s, Ticker& ticker, RecomputeCounts& counts) {
     db::Query update = db.prepare(QStringLiteral(
         "UPDATE [Time Attendance] SET Week = ? WHERE EmpID = ? AND TDate = ? AND ClockIn = ?"));
-    forEachAttendanceRow(db, QStringLiteral("EmpID, TDate, ClockIn, Week"), QString(),
-                         [&](const db::Recordset& rs) {
-                             ++counts.rows;
-                             ticker.step();
-                             const auto tdate = rs.field(1).toDate();
-                             const auto clockIn = rs.field(2).toTime();
-                             if (!tdate || !clockIn)
-                                 return; // no week can be told for a row without a readable date and time
-                             const int week = WeekNumber(*tdate, *clockIn, s); // the week of its work date
-                             if (!weekDiffers(rs.field(3), week))
-                                 return;
-                             update.execute({week, rs.field(0), rs.field(1), rs.field(2)});
-                             ++counts.rewritten;
-                         });
-    db.execute(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE Recalculate = 0"));
+    withFlagIndexRebuilt(db, [&] {
+        const QString columns = QStringLiteral("EmpID, TDate, ClockIn, Week");
+        forEachAttendanceRow(db, columns, QString(), [&](const db::Recordset& rs) {
+            ++counts.rows;
+            ticker.step();
+            const auto tdate = rs.field(1).toDate();
+            const auto clockIn = rs.field(2).toTime();
+            if (!tdate || !clockIn)
+                return; // no week can be told for a row without a readable date and time
+            const int week = WeekNumber(*tdate, *clockIn, s); // the week of its work date
+            if (!weekDiffers(rs.field(3), week))
+                return;
+            update.execute({week, rs.field(0), rs.field(1), rs.field(2)});
+            ++counts.rewritten;
+        });
+        db.execute(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE Recalculate = 0"));
+    });
 }
 
 void dateWeeks(db::Database& db, const QString& table, db::Recordset& rs, const CompanySettings& s,
@@ -128,33 +147,93 @@ void dateWeeks(db::Database& db, const QString& table, db::Recordset& rs, const 
 
 const QString kClosedShifts = QStringLiteral("DateOut IS NOT NULL AND ClockOut IS NOT NULL");
 
+// The value of the ASCII digits text[from] .. text[from + n - 1], or -1.
+int digitsAt(QByteArrayView text, int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+// A date or time column's text read as Value::toDate and toTime read it:
+// the shape the column rules allow digit by digit, any other through the
+// same readers.
+std::optional<CalDate> dateOf(QByteArrayView text) {
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+        if (const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+            y >= 0 && m >= 0 && d >= 0)
+            return CalDate::fromYmd(y, m, d);
+    return CalDate::fromIso(QString::fromUtf8(text));
+}
+
+std::optional<TimeOfDay> timeOf(QByteArrayView text) {
+    if (text.size() == 5 && text[2] == ':')
+        if (const int h = digitsAt(text, 0, 2), m = digitsAt(text, 3, 2); h >= 0 && m >= 0)
+            return TimeOfDay::fromHm(h, m);
+    return TimeOfDay::parse(QString::fromUtf8(text));
+}
+
+// The length of the shift (TDate, ClockIn, DateOut, ClockOut) rounded with
+// s.RoundTotal, in 32-bit minutes, so a shift of any length keeps hours and
+// minutes that agree; nullopt when one of them does not read.
+std::optional<std::int32_t> roundedLength(const db::FunctionArgs& args, const CompanySettings& s) {
+    QByteArrayView text[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto t = args.text(i);
+        if (!t)
+            return std::nullopt;
+        text[i] = *t;
+    }
+    const auto tdate = dateOf(text[0]);
+    const auto clockIn = timeOf(text[1]);
+    const auto dateOut = dateOf(text[2]);
+    const auto clockOut = timeOf(text[3]);
+    if (!tdate || !clockIn || !dateOut || !clockOut)
+        return std::nullopt;
+    return ShiftMinutes(*tdate, *clockIn, *dateOut, *clockOut, s);
+}
+
+// The rounding writes the rows of this many rowids at a time, telling the
+// caller between them.
+constexpr qint64 kRoundingChunk = 10000;
+
 // Closed shifts get their totals under s.RoundTotal and the recalculation
-// flag; inside the caller's transaction.
-void shiftTotals(db::Database& db, const CompanySettings& s, Ticker& ticker, RecomputeCounts& counts) {
-    db::Query update = db.prepare(QStringLiteral("UPDATE [Time Attendance] SET TotalHrs = ?, TotalMin = ? "
-                                                 "WHERE EmpID = ? AND TDate = ? AND ClockIn = ?"));
-    forEachAttendanceRow(
-        db, QStringLiteral("EmpID, TDate, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin"), kClosedShifts,
-        [&](const db::Recordset& rs) {
-            ++counts.rows;
-            ticker.step();
-            const auto tdate = rs.field(1).toDate();
-            const auto clockIn = rs.field(2).toTime();
-            const auto dateOut = rs.field(3).toDate();
-            const auto clockOut = rs.field(4).toTime();
-            if (!tdate || !clockIn || !dateOut || !clockOut)
-                return; // a length cannot be told; the row keeps its totals
-            // 32-bit minutes: a shift of any length keeps hours and minutes that agree.
-            const std::int32_t m = ShiftMinutes(*tdate, *clockIn, *dateOut, *clockOut, s);
-            const std::int32_t hrs = MinutesToHours(m);
-            const std::int32_t min = MinutesRemainder(m);
-            if (rs.field(5).toInt() == hrs && rs.field(6).toInt() == min)
-                return;
-            update.execute({qint64(hrs), qint64(min), rs.field(0), rs.field(1), rs.field(2)});
-            ++counts.rewritten;
-        });
-    db.execute(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE %1 AND Recalculate = 0")
-                   .arg(kClosedShifts));
+// flag; inside the caller's transaction. One statement writes each closed
+// shift once, its totals computed by the program's own rounding for each
+// row (a row whose date or time does not read keeps its totals).
+void shiftTotals(db::Database& db, const CompanySettings& s, const RecomputeProgress& progress,
+                 RecomputeCounts& counts) {
+    db.defineFunction(QStringLiteral("RoundedHours"), 4, [s](const db::FunctionArgs& args) {
+        const auto m = roundedLength(args, s);
+        return m ? db::Value(qint64(MinutesToHours(*m))) : db::Value();
+    });
+    db.defineFunction(QStringLiteral("RoundedMinutes"), 4, [s](const db::FunctionArgs& args) {
+        const auto m = roundedLength(args, s);
+        return m ? db::Value(qint64(MinutesRemainder(*m))) : db::Value();
+    });
+    db::Recordset span = db.openRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM [Time Attendance]"));
+    if (span.field(0).isNull())
+        return;
+    const qint64 first = span.field(0).toInt(), last = span.field(1).toInt();
+    Ticker ticker(progress, int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max())));
+    db::Query update = db.prepare(
+        QStringLiteral("UPDATE [Time Attendance] SET "
+                       "TotalHrs = coalesce(RoundedHours(TDate, ClockIn, DateOut, ClockOut), TotalHrs), "
+                       "TotalMin = coalesce(RoundedMinutes(TDate, ClockIn, DateOut, ClockOut), TotalMin), "
+                       "Recalculate = 1 WHERE rowid BETWEEN ? AND ? AND %1")
+            .arg(kClosedShifts));
+    withFlagIndexRebuilt(db, [&] {
+        for (qint64 from = first; from <= last; from += kRoundingChunk) {
+            const qint64 to = std::min(last, from + kRoundingChunk - 1);
+            counts.rows += update.execute({from, to});
+            ticker.advance(int(to - from + 1));
+        }
+    });
+    counts.rewritten = counts.rows;
+    ticker.finish();
 }
 
 } // namespace
@@ -163,10 +242,8 @@ RecomputeCounts RecomputeShiftTotals(db::Database& db, const CompanySettings& s,
                                      const RecomputeProgress& progress) {
     RecomputeCounts counts;
     db::Database::Transaction tx(db);
-    Ticker ticker(progress, attendanceRows(db, kClosedShifts));
-    shiftTotals(db, s, ticker, counts);
+    shiftTotals(db, s, progress, counts);
     tx.commit();
-    ticker.finish();
     return counts;
 }
 
@@ -178,10 +255,8 @@ RecomputeCounts ApplyRoundTotal(db::Database& db, CompanySettings& s, const QStr
     {
         db::Database::Transaction tx(db);
         SaveRegValue(db, kCompanyKey, QStringLiteral("RoundTotal"), typed);
-        Ticker ticker(progress, attendanceRows(db, kClosedShifts));
-        shiftTotals(db, next, ticker, counts);
+        shiftTotals(db, next, progress, counts);
         tx.commit();
-        ticker.finish();
     }
     s.RoundTotal = unit;
     return counts;
