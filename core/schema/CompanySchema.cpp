@@ -66,7 +66,7 @@ int repairEarlyPunchWeeks(db::Database& db, const CompanySettings& s) {
 
 // Version 4's indexes, each made unless the file has it already.
 void addHistoryIndexes(db::Database& db) {
-    for (const char* name : {"TimeAttendance_Date", "TimeAttendance_MultiDay", "HoursWorked_Date", "Absence_Date"})
+    for (const char* name : {"TimeAttendance_Date", "TimeAttendance_MultiDay", "Absence_Date"})
         db.executeScript(indexStatement(QString::fromLatin1(name))
                              .replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
 }

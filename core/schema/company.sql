@@ -140,7 +140,5 @@ CREATE TABLE [Hours Worked] (
     [DT Hrs] REAL NOT NULL DEFAULT 0,
     UNIQUE (EmpID, TDate, Week)
 );
--- Archiving a week deletes its worked hours by date and number.
-CREATE INDEX HoursWorked_Date ON [Hours Worked] (TDate, Week);
 
 PRAGMA user_version = 4;

@@ -146,7 +146,7 @@ TEST(Schema, UpgradeAddsTheIndexesOfANewFileAndNothingMore) {
     };
     test::TempCompany fresh, old;
     old.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date; DROP INDEX TimeAttendance_MultiDay; "
-                                          "DROP INDEX HoursWorked_Date; DROP INDEX Absence_Date; "
+                                          "DROP INDEX Absence_Date; "
                                           "PRAGMA user_version = 2;"));
     ASSERT_NE(indexes(old.db()), indexes(fresh.db()));
     CompanySettings s;
