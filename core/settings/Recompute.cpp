@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace plax::settings {
 namespace {
@@ -176,13 +177,14 @@ std::optional<TimeOfDay> timeOf(QByteArrayView text) {
     return TimeOfDay::parse(QString::fromUtf8(text));
 }
 
-// The length of the shift (TDate, ClockIn, DateOut, ClockOut) rounded with
-// s.RoundTotal, in 32-bit minutes, so a shift of any length keeps hours and
-// minutes that agree; nullopt when one of them does not read.
-std::optional<std::int32_t> roundedLength(const db::FunctionArgs& args, const CompanySettings& s) {
+// The length of the shift (TDate, ClockIn, DateOut, ClockOut) given from
+// argument `from` on, rounded with s.RoundTotal, in 32-bit minutes, so a
+// shift of any length keeps hours and minutes that agree; nullopt when one
+// of them does not read.
+std::optional<std::int32_t> roundedLength(const db::FunctionArgs& args, int from, const CompanySettings& s) {
     QByteArrayView text[4];
     for (int i = 0; i < 4; ++i) {
-        const auto t = args.text(i);
+        const auto t = args.text(from + i);
         if (!t)
             return std::nullopt;
         text[i] = *t;
@@ -196,6 +198,32 @@ std::optional<std::int32_t> roundedLength(const db::FunctionArgs& args, const Co
     return ShiftMinutes(*tdate, *clockIn, *dateOut, *clockOut, s);
 }
 
+// RoundedHours(rowid, TDate, ClockIn, DateOut, ClockOut) and
+// RoundedMinutes(...) for the rounding's statement: the hours and minutes of
+// the row's rounded length, Null when it does not read. The length is
+// worked out once for a row and kept for the other of the two.
+void defineRoundedLength(db::Database& db, const CompanySettings& s) {
+    struct Last {
+        qint64 rowid = 0;
+        bool known = false;
+        std::optional<std::int32_t> minutes;
+    };
+    const auto length = [s, last = std::make_shared<Last>()](const db::FunctionArgs& args) {
+        const qint64 rowid = args.toInt(0);
+        if (!last->known || last->rowid != rowid)
+            *last = {rowid, true, roundedLength(args, 1, s)};
+        return last->minutes;
+    };
+    db.defineFunction(QStringLiteral("RoundedHours"), 5, [length](const db::FunctionArgs& args) {
+        const auto m = length(args);
+        return m ? db::Value(qint64(MinutesToHours(*m))) : db::Value();
+    });
+    db.defineFunction(QStringLiteral("RoundedMinutes"), 5, [length](const db::FunctionArgs& args) {
+        const auto m = length(args);
+        return m ? db::Value(qint64(MinutesRemainder(*m))) : db::Value();
+    });
+}
+
 // The rounding writes the rows of this many rowids at a time, telling the
 // caller between them.
 constexpr qint64 kRoundingChunk = 10000;
@@ -206,14 +234,7 @@ constexpr qint64 kRoundingChunk = 10000;
 // row (a row whose date or time does not read keeps its totals).
 void shiftTotals(db::Database& db, const CompanySettings& s, const RecomputeProgress& progress,
                  RecomputeCounts& counts) {
-    db.defineFunction(QStringLiteral("RoundedHours"), 4, [s](const db::FunctionArgs& args) {
-        const auto m = roundedLength(args, s);
-        return m ? db::Value(qint64(MinutesToHours(*m))) : db::Value();
-    });
-    db.defineFunction(QStringLiteral("RoundedMinutes"), 4, [s](const db::FunctionArgs& args) {
-        const auto m = roundedLength(args, s);
-        return m ? db::Value(qint64(MinutesRemainder(*m))) : db::Value();
-    });
+    defineRoundedLength(db, s);
     db::Recordset span = db.openRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM [Time Attendance]"));
     if (span.field(0).isNull())
         return;
@@ -221,8 +242,8 @@ void shiftTotals(db::Database& db, const CompanySettings& s, const RecomputeProg
     Ticker ticker(progress, int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max())));
     db::Query update = db.prepare(
         QStringLiteral("UPDATE [Time Attendance] SET "
-                       "TotalHrs = coalesce(RoundedHours(TDate, ClockIn, DateOut, ClockOut), TotalHrs), "
-                       "TotalMin = coalesce(RoundedMinutes(TDate, ClockIn, DateOut, ClockOut), TotalMin), "
+                       "TotalHrs = coalesce(RoundedHours(rowid, TDate, ClockIn, DateOut, ClockOut), TotalHrs), "
+                       "TotalMin = coalesce(RoundedMinutes(rowid, TDate, ClockIn, DateOut, ClockOut), TotalMin), "
                        "Recalculate = 1 WHERE rowid BETWEEN ? AND ? AND %1")
             .arg(kClosedShifts));
     withFlagIndexRebuilt(db, [&] {

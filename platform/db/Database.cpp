@@ -508,6 +508,8 @@ std::optional<QByteArrayView> FunctionArgs::text(int i) const {
     return QByteArrayView(bytes, sqlite3_value_bytes(v));
 }
 
+qint64 FunctionArgs::toInt(int i) const { return sqlite3_value_int64(static_cast<sqlite3_value*>(values_[i])); }
+
 namespace {
 
 using ProgramFunction = std::function<Value(const FunctionArgs&)>;

@@ -43,6 +43,8 @@ public:
     // The UTF-8 bytes of a text argument (of a blob too, which a column
     // reads as text), valid during the call; nullopt for a number or Null.
     std::optional<QByteArrayView> text(int i) const;
+    // The argument as a whole number (0 for Null).
+    qint64 toInt(int i) const;
 
 private:
     int count_;
