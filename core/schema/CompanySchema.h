@@ -33,17 +33,20 @@ void createTables(db::Database& db);
 
 // Brings a company file written by an earlier version up to kSchemaVersion,
 // in one transaction (a failure leaves it as it was, to be tried again at
-// the next open); a file at kSchemaVersion is left alone. `s` are the
-// file's company settings. Returns the attendance rows rewritten.
+// the next open), by the steps of the versions it lacks, in order; a file at
+// kSchemaVersion is left alone. `s` are the file's company settings.
+// Returns the attendance rows whose week was rewritten.
 //
-// Version 1 gave a punch before the day start the week of its calendar
+// To version 2: version 1 gave a punch before the day start the week of its calendar
 // date, one less on the date its week was taken to end on: week 0 on the
 // Monday (first day of the week) that starts week 1, and the neighbouring
 // week with a day start between 00:01 and 00:59. Rows whose stored week is
 // exactly what that rule gave, and differs from the week of their work
 // date, get the week of their work date; the hours of both weeks are
 // marked for the hours engine from the row's date on. No other row changes.
-// Versions before 4 get the indexes of version 4 (no row changes).
+//
+// To version 4: the indexes of version 4, as company.sql states them; no
+// row changes.
 int upgradeCompanyDb(db::Database& db, const CompanySettings& s);
 
 // The week the upgrade gives a row of version 1 stored with week `stored`

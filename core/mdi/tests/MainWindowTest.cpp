@@ -152,7 +152,7 @@ TEST_F(MainWindow, OpeningAFileOfAnEarlierVersionMendsItsEarlyPunchWeeks) {
     CompanyDb->execute("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn) VALUES ('A', '2026-12-28', 0, '03:00')");
     build();
     EXPECT_EQ(CompanyDb->openRecordset("SELECT Week FROM [Time Attendance]").field(0).toInt(), 52);
-    EXPECT_EQ(CompanyDb->openRecordset("PRAGMA user_version").field(0).toInt(), 2);
+    EXPECT_EQ(CompanyDb->openRecordset("PRAGMA user_version").field(0).toInt(), schema::kSchemaVersion);
 }
 
 TEST_F(MainWindow, OneInstancePerScreen) {
