@@ -68,7 +68,7 @@ void forEachAttendanceRow(db::Database& db, const QString& columns, const QStrin
     }
 }
 
-// While a change sets the recalculation flag of most attendance rows,
+// While the rounding sets the recalculation flag of every closed shift,
 // `work` runs without the index of flagged rows, which is built again
 // afterwards in one sorted pass: kept, it would take an entry at a
 // scattered place for each row flagged. Inside the caller's transaction.
@@ -102,23 +102,21 @@ bool weekDiffers(const db::Value& stored, int week) {
 void attendanceWeeks(db::Database& db, const CompanySettings& s, Ticker& ticker, RecomputeCounts& counts) {
     db::Query update = db.prepare(QStringLiteral(
         "UPDATE [Time Attendance] SET Week = ? WHERE EmpID = ? AND TDate = ? AND ClockIn = ?"));
-    withFlagIndexRebuilt(db, [&] {
-        const QString columns = QStringLiteral("EmpID, TDate, ClockIn, Week");
-        forEachAttendanceRow(db, columns, QString(), [&](const db::Recordset& rs) {
-            ++counts.rows;
-            ticker.step();
-            const auto tdate = rs.field(1).toDate();
-            const auto clockIn = rs.field(2).toTime();
-            if (!tdate || !clockIn)
-                return; // no week can be told for a row without a readable date and time
-            const int week = WeekNumber(*tdate, *clockIn, s); // the week of its work date
-            if (!weekDiffers(rs.field(3), week))
-                return;
-            update.execute({week, rs.field(0), rs.field(1), rs.field(2)});
-            ++counts.rewritten;
-        });
-        db.execute(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE Recalculate = 0"));
-    });
+    forEachAttendanceRow(db, QStringLiteral("EmpID, TDate, ClockIn, Week"), QString(),
+                         [&](const db::Recordset& rs) {
+                             ++counts.rows;
+                             ticker.step();
+                             const auto tdate = rs.field(1).toDate();
+                             const auto clockIn = rs.field(2).toTime();
+                             if (!tdate || !clockIn)
+                                 return; // no week can be told for a row without a readable date and time
+                             const int week = WeekNumber(*tdate, *clockIn, s); // the week of its work date
+                             if (!weekDiffers(rs.field(3), week))
+                                 return;
+                             update.execute({week, rs.field(0), rs.field(1), rs.field(2)});
+                             ++counts.rewritten;
+                         });
+    db.execute(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE Recalculate = 0"));
 }
 
 void dateWeeks(db::Database& db, const QString& table, db::Recordset& rs, const CompanySettings& s,

@@ -6,10 +6,10 @@
 // rewrites are written in one transaction, so a failure half way leaves
 // the old setting and the old totals and week numbers together, never a
 // mix of old and new. A new rounding unit writes each closed shift once,
-// its totals and its flag by one statement; a new week start or day start
-// rewrites only the rows whose week changes and flags the rest by one
-// statement. While most rows get the flag, the index of flagged rows is
-// built again afterwards rather than filled row by row.
+// its totals and its flag by one statement, and builds the index of flagged
+// rows again afterwards rather than filling it row by row; a new week start
+// or day start rewrites only the rows whose week changes and flags them all
+// by one statement.
 //
 // Threading: user-interface thread only; `progress` is told between
 // chunks of rows (inside the transaction) so a caller can keep painting.
