@@ -10,20 +10,63 @@
 #include <QSet>
 
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace plax {
 
+namespace {
+
+// Each distinct (TDate, Week) of [Time Attendance] once, in that order,
+// handed to `onPair`. Through the date index, one step for each pair (the
+// first pair after the one before), so the history's rows are never read
+// one by one. A file without the index (its upgrade not done yet) is read
+// whole instead.
+template <typename OnPair>
+void forEachDateWeek(db::Database& db, OnPair onPair) {
+    const QString index = db::sql::indexedBy(db, QStringLiteral("TimeAttendance_Date"));
+    if (index.isEmpty()) {
+        db::Recordset rs =
+            db.openRecordset(QStringLiteral("SELECT DISTINCT TDate, Week FROM [Time Attendance] ORDER BY TDate, Week"));
+        for (; !rs.eof(); rs.moveNext())
+            onPair(rs.field(0), rs.field(1));
+        return;
+    }
+    const QString from = QStringLiteral("SELECT TDate, Week FROM [Time Attendance] ") + index;
+    db::Query first = db.prepare(from + QStringLiteral(" ORDER BY TDate, Week LIMIT 1"));
+    // A Null week sorts first; the weeks of its date follow.
+    db::Query firstWeek =
+        db.prepare(from + QStringLiteral(" WHERE TDate = ? AND Week IS NOT NULL ORDER BY Week LIMIT 1"));
+    db::Query nextWeek = db.prepare(from + QStringLiteral(" WHERE TDate = ? AND Week > ? ORDER BY Week LIMIT 1"));
+    db::Query nextDate = db.prepare(from + QStringLiteral(" WHERE TDate > ? ORDER BY TDate, Week LIMIT 1"));
+    std::vector<db::Value> pair;
+    const auto step = [&pair](db::Query& q, const db::Params& params) {
+        bool found = false;
+        q.forEachRow(params, [&](const std::vector<db::Value>& row) {
+            pair = row;
+            found = true;
+        });
+        return found;
+    };
+    for (bool more = step(first, {}); more;) {
+        onPair(pair[0], pair[1]);
+        const db::Value date = pair[0], week = pair[1];
+        more = (week.isNull() ? step(firstWeek, {date}) : step(nextWeek, {date, week})) || step(nextDate, {date});
+    }
+}
+
+} // namespace
+
 QStringList weekListEntries(db::Database& db, const CompanySettings& s) {
-    db::Recordset rs =
-        db.openRecordset(QStringLiteral("SELECT DISTINCT TDate, Week FROM [Time Attendance] ORDER BY TDate, Week"));
     QStringList out;
-    QSet<QString> seen;
-    for (; !rs.eof(); rs.moveNext()) {
-        const auto d = rs.field(0).toDate();
+    std::set<std::pair<CalDate, CalDate>> seen;
+    forEachDateWeek(db, [&](const db::Value& date, const db::Value& week) {
+        const auto d = date.toDate();
         if (!d)
             throw db::DbError(db::err::TypeMismatch, QStringLiteral("Data type mismatch in criteria expression."));
         CalDate start, end;
-        if (!rs.field(1).isNull() && rs.field(1).toInt() == WeekNumber(*d, s)) {
+        if (!week.isNull() && week.toInt() == WeekNumber(*d, s)) {
             start = WeekStart(*d, s);
             end = WeekEnd(*d, s.DayStartTime, s);
         } else {
@@ -31,12 +74,9 @@ QStringList weekListEntries(db::Database& db, const CompanySettings& s) {
             start = d->addDays(-7);
             end = *d;
         }
-        const QString entry = start.toShortDate() + QStringLiteral(" --> ") + end.toShortDate();
-        if (!seen.contains(entry)) {
-            seen.insert(entry);
-            out << entry;
-        }
-    }
+        if (seen.insert({start, end}).second)
+            out << start.toShortDate() + QStringLiteral(" --> ") + end.toShortDate();
+    });
     return out;
 }
 

@@ -147,7 +147,16 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
         writeArchive(side, s, archiveKeyToWrite(company), attendance, absences);
         moveStep(MoveStep::FileWritten);
 
-        counts.hoursWorked = company.executeStrict(QStringLiteral("DELETE FROM [Hours Worked] WHERE ") + kWeekRows, week);
+        // The worked hours of the week, found employee by employee on the
+        // table's key (each ID the table holds, one index step from the one
+        // before), so the rest of the history is not read.
+        counts.hoursWorked = company.executeStrict(
+            QStringLiteral("WITH RECURSIVE ids(id) AS (SELECT min(EmpID) FROM [Hours Worked] UNION ALL "
+                           "SELECT (SELECT min(EmpID) FROM [Hours Worked] WHERE EmpID > ids.id) FROM ids "
+                           "WHERE ids.id IS NOT NULL) "
+                           "DELETE FROM [Hours Worked] WHERE EmpID IN (SELECT id FROM ids) AND ") +
+                kWeekRows,
+            week);
         counts.attendance =
             company.executeStrict(QStringLiteral("DELETE FROM [Time Attendance] WHERE ") + kWeekRows, week);
         counts.absences = company.executeStrict(QStringLiteral("DELETE FROM Absence WHERE ") + kDateRows, dates);

@@ -1,11 +1,14 @@
 #include "ImportTestSupport.h"
 #include "attendance/WeekList.h"
 #include "core/common/Globals.h"
+#include "core/types/WorkWeek.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace plax;
 
@@ -35,6 +38,34 @@ TEST(WeekList, OneEntryPerWeekInOrder) {
     // With the day start at 00:00 a week ends on its seventh day.
     c.settings.setDayStart(TimeOfDay());
     EXPECT_EQ(weekListEntries(c.db(), c.settings)[1], entry(mon, mon.addDays(6)));
+}
+
+// The list found step by step through the date index is the list of every
+// distinct date and week read whole (as a file without the index is read),
+// whatever weeks the rows carry: their own, the week before, none, or one
+// typed in the editor.
+TEST(WeekList, StepsThroughTheIndexAsAWholeReadWould) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        test::ImportCompany c;
+        c.settings.WorkDay = 1 + int(random() % 7);
+        c.settings.setDayStart(TimeOfDay::fromMinutes(int(random() % 3) * 90));
+        const CalDate first = CalDate::ymd(2023, 12, 1);
+        db::Database::Transaction tx(c.db());
+        db::Query add = c.db().prepare(
+            QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn) VALUES (?, ?, ?, ?)"));
+        for (int i = 0; i < 200; ++i) {
+            const CalDate d = first.addDays(int(random() % 90));
+            const int own = WeekNumber(d, c.settings);
+            const db::Value weeks[] = {own, own, own - 1, db::Value(), 0, int(random() % 53) + 1};
+            add.execute({QString::number(random() % 5), d, weeks[random() % 6],
+                         TimeOfDay::fromMinutes(int(random() % 1440))});
+        }
+        tx.commit();
+        const QStringList stepped = weekListEntries(c.db(), c.settings);
+        c.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date"));
+        ASSERT_EQ(stepped, weekListEntries(c.db(), c.settings)) << "round " << round;
+    }
 }
 
 TEST(WeekList, FillsControlsOnceAndReportsFailures) {

@@ -96,7 +96,29 @@ void markWeeksSplitOutOfOrder(db::Database& db, const CompanySettings& s) {
     }
 }
 
+// Version 4's indexes, each made unless the file has it already.
+void addHistoryIndexes(db::Database& db) {
+    for (const char* name : {"TimeAttendance_Date", "TimeAttendance_MultiDay", "Absence_Date"})
+        db.executeScript(indexStatement(QString::fromLatin1(name))
+                             .replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
+}
+
 } // namespace
+
+QString indexStatement(const QString& name) {
+    const QString sql = QString::fromUtf8(companySchemaSql());
+    const qsizetype from = sql.indexOf(QStringLiteral("CREATE INDEX %1 ON ").arg(name));
+    const qsizetype end = from < 0 ? -1 : sql.indexOf(QLatin1Char(';'), from);
+    if (end < 0)
+        throw db::DbError(db::err::General, QStringLiteral("company.sql has no index %1.").arg(name));
+    return sql.mid(from, end - from);
+}
+
+QString indexCondition(const QString& name) {
+    const QString statement = indexStatement(name);
+    const qsizetype where = statement.indexOf(QStringLiteral(" WHERE "));
+    return where < 0 ? QString() : statement.mid(where + 7);
+}
 
 int upgradedWeek(CalDate d, TimeOfDay t, int stored, const CompanySettings& s) {
     const int week = WeekNumber(d, t, s);
@@ -118,8 +140,10 @@ int upgradeCompanyDb(db::Database& db, const CompanySettings& s) {
     int rewritten = 0;
     if (from < kWorkDateWeeksVersion)
         rewritten = repairEarlyPunchWeeks(db, s);
-    if (from < 3)
+    if (from < kDateOrderSplitVersion)
         markWeeksSplitOutOfOrder(db, s);
+    if (from < kHistoryIndexesVersion)
+        addHistoryIndexes(db);
     db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     tx.commit();
     return rewritten;

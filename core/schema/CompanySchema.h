@@ -18,7 +18,18 @@ const char* companySchemaSql();
 constexpr int kWorkDateWeeksVersion = 2;
 // 3: every employee-week's split into regular and overtime hours is the one
 // its shifts give in date order.
-constexpr int kSchemaVersion = 3;
+constexpr int kDateOrderSplitVersion = 3;
+// 4: the indexes by which the list of weeks, archiving a week and the
+// exception report find their rows without walking the whole history.
+constexpr int kHistoryIndexesVersion = 4;
+constexpr int kSchemaVersion = kHistoryIndexesVersion;
+
+// The statement of company.sql that creates the index `name`, and the
+// condition of a partial index (what follows its WHERE). A statement meant
+// to use a partial index states that condition word for word, since the
+// engine takes such an index only for a statement that implies it.
+QString indexStatement(const QString& name);
+QString indexCondition(const QString& name);
 
 // Creates a new company database file holding the empty tables.
 std::unique_ptr<db::Database> createCompanyDatabase(const QString& path, const QString& password = QString());
@@ -44,6 +55,9 @@ void createTables(db::Database& db);
 // week with overtime while it has fewer than 40 regular hours. The rows of
 // every such employee-week are marked, so the engine computes the week
 // again from its shifts.
+//
+// To version 4: the indexes of version 4, as company.sql states them; no
+// row changes.
 int upgradeCompanyDb(db::Database& db, const CompanySettings& s);
 
 // The week the upgrade gives a row of version 1 stored with week `stored`

@@ -83,6 +83,8 @@ CREATE TABLE Absence (
         CHECK ([Hours Paid] IS NULL OR typeof([Hours Paid]) IN ('integer', 'real')),
     UNIQUE (EmpID, TDate)
 );
+-- Archiving a week takes its absences by date.
+CREATE INDEX Absence_Date ON Absence (TDate);
 
 CREATE TABLE Registry (
     RegKey TEXT NOT NULL COLLATE NOCASE,
@@ -110,6 +112,24 @@ CREATE INDEX TimeAttendance_Flagged ON [Time Attendance] (EmpID, TDate, ClockIn)
 CREATE INDEX TimeAttendance_Week ON [Time Attendance] (EmpID, Week, TDate);
 -- Punch pairing: is there a clock-out of this employee at this date and minute?
 CREATE INDEX TimeAttendance_Out ON [Time Attendance] (EmpID, DateOut, ClockOut);
+-- A week's rows by date and number (archiving a week, the list of weeks).
+CREATE INDEX TimeAttendance_Date ON [Time Attendance] (TDate, Week);
+-- Shifts whose clock-out date lies two days or more after their date: few,
+-- and the exception report lists every one. An index may not call the date
+-- functions, so the day numbers are julianday()'s own integer arithmetic on
+-- the year, month and day (the year counted from March). A statement that
+-- uses the index states this condition as it stands here.
+CREATE INDEX TimeAttendance_MultiDay ON [Time Attendance] (TDate) WHERE DateOut > TDate AND
+      (36525 * (substr(DateOut, 1, 4) - (substr(DateOut, 6, 2) <= '02') + 4716) / 100
+       + 306001 * (substr(DateOut, 6, 2) + 12 * (substr(DateOut, 6, 2) <= '02') + 1) / 10000
+       + substr(DateOut, 9, 2)
+       - (substr(DateOut, 1, 4) - (substr(DateOut, 6, 2) <= '02')) / 100
+       + (substr(DateOut, 1, 4) - (substr(DateOut, 6, 2) <= '02')) / 400)
+    - (36525 * (substr(TDate, 1, 4) - (substr(TDate, 6, 2) <= '02') + 4716) / 100
+       + 306001 * (substr(TDate, 6, 2) + 12 * (substr(TDate, 6, 2) <= '02') + 1) / 10000
+       + substr(TDate, 9, 2)
+       - (substr(TDate, 1, 4) - (substr(TDate, 6, 2) <= '02')) / 100
+       + (substr(TDate, 1, 4) - (substr(TDate, 6, 2) <= '02')) / 400) > 1;
 
 CREATE TABLE [Hours Worked] (
     EmpID TEXT NOT NULL COLLATE NOCASE CONSTRAINT size_EmpID CHECK (length(EmpID) <= 12),
@@ -121,4 +141,4 @@ CREATE TABLE [Hours Worked] (
     UNIQUE (EmpID, TDate, Week)
 );
 
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;

@@ -1,9 +1,12 @@
 #include "Recompute.h"
 
 #include "core/common/Settings.h"
+#include "core/schema/CompanySchema.h"
 #include "core/types/WorkWeek.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace plax::settings {
 namespace {
@@ -19,8 +22,11 @@ class Ticker {
         if (progress_)
             progress_(0, total_);
     }
-    void step() {
-        if (++done_ % kProgressChunk == 0 && progress_)
+    void step() { advance(1); }
+    void advance(int rows) {
+        const int before = done_ / kProgressChunk;
+        done_ += rows;
+        if (done_ / kProgressChunk != before && progress_)
             progress_(done_, total_);
     }
     void finish() {
@@ -62,11 +68,23 @@ void forEachAttendanceRow(db::Database& db, const QString& columns, const QStrin
     }
 }
 
-int attendanceRows(db::Database& db, const QString& condition = QString()) {
-    return int(db.openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance]") +
-                                (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition))
-                   .field(0)
-                   .toInt());
+// While the rounding sets the recalculation flag of every closed shift,
+// `work` runs without the index of flagged rows, which is built again
+// afterwards in one sorted pass: kept, it would take an entry at a
+// scattered place for each row flagged. Inside the caller's transaction.
+template <typename Work>
+void withFlagIndexRebuilt(db::Database& db, Work work) {
+    const QString index = QStringLiteral("TimeAttendance_Flagged");
+    const bool present = !db::sql::indexedBy(db, index).isEmpty();
+    if (present)
+        db.executeScript(QStringLiteral("DROP INDEX ") + db::sql::quoteIdent(index));
+    work();
+    if (present)
+        db.executeScript(schema::indexStatement(index));
+}
+
+int attendanceRows(db::Database& db) {
+    return int(db.openRecordset(QStringLiteral("SELECT count(*) FROM [Time Attendance]")).field(0).toInt());
 }
 
 db::Recordset readDateWeeks(db::Database& db, const QString& table) {
@@ -128,33 +146,113 @@ void dateWeeks(db::Database& db, const QString& table, db::Recordset& rs, const 
 
 const QString kClosedShifts = QStringLiteral("DateOut IS NOT NULL AND ClockOut IS NOT NULL");
 
+// The value of the ASCII digits text[from] .. text[from + n - 1], or -1.
+int digitsAt(QByteArrayView text, int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+// A date or time column's text read as Value::toDate and toTime read it:
+// the shape the column rules allow digit by digit, any other through the
+// same readers.
+std::optional<CalDate> dateOf(QByteArrayView text) {
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+        if (const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+            y >= 0 && m >= 0 && d >= 0)
+            return CalDate::fromYmd(y, m, d);
+    return CalDate::fromIso(QString::fromUtf8(text));
+}
+
+std::optional<TimeOfDay> timeOf(QByteArrayView text) {
+    if (text.size() == 5 && text[2] == ':')
+        if (const int h = digitsAt(text, 0, 2), m = digitsAt(text, 3, 2); h >= 0 && m >= 0)
+            return TimeOfDay::fromHm(h, m);
+    return TimeOfDay::parse(QString::fromUtf8(text));
+}
+
+// The length of the shift (TDate, ClockIn, DateOut, ClockOut) given from
+// argument `from` on, rounded with s.RoundTotal, in 32-bit minutes, so a
+// shift of any length keeps hours and minutes that agree; nullopt when one
+// of them does not read.
+std::optional<std::int32_t> roundedLength(const db::FunctionArgs& args, int from, const CompanySettings& s) {
+    QByteArrayView text[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto t = args.text(from + i);
+        if (!t)
+            return std::nullopt;
+        text[i] = *t;
+    }
+    const auto tdate = dateOf(text[0]);
+    const auto clockIn = timeOf(text[1]);
+    const auto dateOut = dateOf(text[2]);
+    const auto clockOut = timeOf(text[3]);
+    if (!tdate || !clockIn || !dateOut || !clockOut)
+        return std::nullopt;
+    return ShiftMinutes(*tdate, *clockIn, *dateOut, *clockOut, s);
+}
+
+// RoundedHours(rowid, TDate, ClockIn, DateOut, ClockOut) and
+// RoundedMinutes(...) for the rounding's statement: the hours and minutes of
+// the row's rounded length, Null when it does not read. The length is
+// worked out once for a row and kept for the other of the two.
+void defineRoundedLength(db::Database& db, const CompanySettings& s) {
+    struct Last {
+        qint64 rowid = 0;
+        bool known = false;
+        std::optional<std::int32_t> minutes;
+    };
+    const auto length = [s, last = std::make_shared<Last>()](const db::FunctionArgs& args) {
+        const qint64 rowid = args.toInt(0);
+        if (!last->known || last->rowid != rowid)
+            *last = {rowid, true, roundedLength(args, 1, s)};
+        return last->minutes;
+    };
+    db.defineFunction(QStringLiteral("RoundedHours"), 5, [length](const db::FunctionArgs& args) {
+        const auto m = length(args);
+        return m ? db::Value(qint64(MinutesToHours(*m))) : db::Value();
+    });
+    db.defineFunction(QStringLiteral("RoundedMinutes"), 5, [length](const db::FunctionArgs& args) {
+        const auto m = length(args);
+        return m ? db::Value(qint64(MinutesRemainder(*m))) : db::Value();
+    });
+}
+
+// The rounding writes the rows of this many rowids at a time, telling the
+// caller between them.
+constexpr qint64 kRoundingChunk = 10000;
+
 // Closed shifts get their totals under s.RoundTotal and the recalculation
-// flag; inside the caller's transaction.
-void shiftTotals(db::Database& db, const CompanySettings& s, Ticker& ticker, RecomputeCounts& counts) {
-    db::Query update = db.prepare(QStringLiteral("UPDATE [Time Attendance] SET TotalHrs = ?, TotalMin = ? "
-                                                 "WHERE EmpID = ? AND TDate = ? AND ClockIn = ?"));
-    forEachAttendanceRow(
-        db, QStringLiteral("EmpID, TDate, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin"), kClosedShifts,
-        [&](const db::Recordset& rs) {
-            ++counts.rows;
-            ticker.step();
-            const auto tdate = rs.field(1).toDate();
-            const auto clockIn = rs.field(2).toTime();
-            const auto dateOut = rs.field(3).toDate();
-            const auto clockOut = rs.field(4).toTime();
-            if (!tdate || !clockIn || !dateOut || !clockOut)
-                return; // a length cannot be told; the row keeps its totals
-            // 32-bit minutes: a shift of any length keeps hours and minutes that agree.
-            const std::int32_t m = ShiftMinutes(*tdate, *clockIn, *dateOut, *clockOut, s);
-            const std::int32_t hrs = MinutesToHours(m);
-            const std::int32_t min = MinutesRemainder(m);
-            if (rs.field(5).toInt() == hrs && rs.field(6).toInt() == min)
-                return;
-            update.execute({qint64(hrs), qint64(min), rs.field(0), rs.field(1), rs.field(2)});
-            ++counts.rewritten;
-        });
-    db.execute(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 1 WHERE %1 AND Recalculate = 0")
-                   .arg(kClosedShifts));
+// flag; inside the caller's transaction. One statement writes each closed
+// shift once, its totals computed by the program's own rounding for each
+// row (a row whose date or time does not read keeps its totals).
+void shiftTotals(db::Database& db, const CompanySettings& s, const RecomputeProgress& progress,
+                 RecomputeCounts& counts) {
+    defineRoundedLength(db, s);
+    db::Recordset span = db.openRecordset(QStringLiteral("SELECT min(rowid), max(rowid) FROM [Time Attendance]"));
+    if (span.field(0).isNull())
+        return;
+    const qint64 first = span.field(0).toInt(), last = span.field(1).toInt();
+    Ticker ticker(progress, int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max())));
+    db::Query update = db.prepare(
+        QStringLiteral("UPDATE [Time Attendance] SET "
+                       "TotalHrs = coalesce(RoundedHours(rowid, TDate, ClockIn, DateOut, ClockOut), TotalHrs), "
+                       "TotalMin = coalesce(RoundedMinutes(rowid, TDate, ClockIn, DateOut, ClockOut), TotalMin), "
+                       "Recalculate = 1 WHERE rowid BETWEEN ? AND ? AND %1")
+            .arg(kClosedShifts));
+    withFlagIndexRebuilt(db, [&] {
+        for (qint64 from = first; from <= last; from += kRoundingChunk) {
+            const qint64 to = std::min(last, from + kRoundingChunk - 1);
+            counts.rows += update.execute({from, to});
+            ticker.advance(int(to - from + 1));
+        }
+    });
+    counts.rewritten = counts.rows;
+    ticker.finish();
 }
 
 } // namespace
@@ -163,10 +261,8 @@ RecomputeCounts RecomputeShiftTotals(db::Database& db, const CompanySettings& s,
                                      const RecomputeProgress& progress) {
     RecomputeCounts counts;
     db::Database::Transaction tx(db);
-    Ticker ticker(progress, attendanceRows(db, kClosedShifts));
-    shiftTotals(db, s, ticker, counts);
+    shiftTotals(db, s, progress, counts);
     tx.commit();
-    ticker.finish();
     return counts;
 }
 
@@ -178,10 +274,8 @@ RecomputeCounts ApplyRoundTotal(db::Database& db, CompanySettings& s, const QStr
     {
         db::Database::Transaction tx(db);
         SaveRegValue(db, kCompanyKey, QStringLiteral("RoundTotal"), typed);
-        Ticker ticker(progress, attendanceRows(db, kClosedShifts));
-        shiftTotals(db, next, ticker, counts);
+        shiftTotals(db, next, progress, counts);
         tx.commit();
-        ticker.finish();
     }
     s.RoundTotal = unit;
     return counts;

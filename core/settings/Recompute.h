@@ -5,8 +5,11 @@
 // Each change is all or nothing: the settings row and every row it
 // rewrites are written in one transaction, so a failure half way leaves
 // the old setting and the old totals and week numbers together, never a
-// mix of old and new. Only rows whose stored values change are rewritten;
-// the recalculation flags are set by one statement per table.
+// mix of old and new. A new rounding unit writes each closed shift once,
+// its totals and its flag by one statement, and builds the index of flagged
+// rows again afterwards rather than filling it row by row; a new week start
+// or day start rewrites only the rows whose week changes and flags them all
+// by one statement.
 //
 // Threading: user-interface thread only; `progress` is told between
 // chunks of rows (inside the transaction) so a caller can keep painting.
@@ -28,6 +31,7 @@ struct RecomputeCounts {
 
 // Closed shifts get TotalHrs and TotalMin of their length rounded with
 // s.RoundTotal and are marked for recalculation; open shifts are left.
+// Every closed shift counts as visited and rewritten.
 RecomputeCounts RecomputeShiftTotals(db::Database& db, const CompanySettings& s,
                                      const RecomputeProgress& progress = {});
 

@@ -581,6 +581,62 @@ QStringList Database::columns(const QString& table, QStringList* declaredTypes) 
     return out;
 }
 
+std::optional<QByteArrayView> FunctionArgs::text(int i) const {
+    auto* v = static_cast<sqlite3_value*>(values_[i]);
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QByteArrayView(bytes, sqlite3_value_bytes(v));
+}
+
+qint64 FunctionArgs::toInt(int i) const { return sqlite3_value_int64(static_cast<sqlite3_value*>(values_[i])); }
+
+namespace {
+
+using ProgramFunction = std::function<Value(const FunctionArgs&)>;
+
+void callProgramFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        const ProgramFunction& fn = *static_cast<ProgramFunction*>(sqlite3_user_data(ctx));
+        const Value v = fn(FunctionArgs(argc, reinterpret_cast<void**>(argv)));
+        switch (v.type()) {
+        case Value::Type::Null:
+            sqlite3_result_null(ctx);
+            break;
+        case Value::Type::Integer:
+            sqlite3_result_int64(ctx, v.toInt());
+            break;
+        case Value::Type::Real:
+            sqlite3_result_double(ctx, v.toDouble());
+            break;
+        case Value::Type::Text: {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void dropProgramFunction(void* fn) { delete static_cast<ProgramFunction*>(fn); }
+
+} // namespace
+
+void Database::defineFunction(const QString& name, int argCount, std::function<Value(const FunctionArgs&)> fn) {
+    if (!db_)
+        throw DbError(err::General, QStringLiteral("The database is closed."));
+    // The engine deletes the function it is given when it is replaced, when
+    // the connection closes, or when it is refused here.
+    const int rc = sqlite3_create_function_v2(db_, name.toUtf8().constData(), argCount,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, new ProgramFunction(std::move(fn)),
+                                              callProgramFunction, nullptr, nullptr, dropProgramFunction);
+    if (rc != SQLITE_OK)
+        raise(rc);
+}
+
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 qint64 Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }

@@ -20,10 +20,12 @@
 #include "Recordset.h"
 #include "Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +33,23 @@ struct sqlite3_stmt;
 namespace plax::db {
 
 class Query;
+
+// The arguments of one call of a function given by Database::defineFunction.
+class FunctionArgs {
+public:
+    // The engine's argument values (sqlite3_value*).
+    FunctionArgs(int count, void** values) : count_(count), values_(values) {}
+    int count() const { return count_; }
+    // The UTF-8 bytes of a text argument (of a blob too, which a column
+    // reads as text), valid during the call; nullopt for a number or Null.
+    std::optional<QByteArrayView> text(int i) const;
+    // The argument as a whole number (0 for Null).
+    qint64 toInt(int i) const;
+
+private:
+    int count_;
+    void** values_;
+};
 
 class Database {
 public:
@@ -86,6 +105,12 @@ public:
     void newPassword(const QString& oldPassword, const QString& newPassword);
     // Lets the engine finish background work (a checkpoint of the journal).
     void idle();
+    // Lets this connection's statements call `name` with `argCount`
+    // arguments, computed by `fn` in the program (Null, a number or a
+    // text; an exception fails the statement): for per-row work that
+    // the program states better than SQL does. `fn` must give the same
+    // result for the same arguments; it replaces a function of that name.
+    void defineFunction(const QString& name, int argCount, std::function<Value(const FunctionArgs&)> fn);
 
     // A table or view of the file, or a temporary one of this connection.
     bool tableExists(const QString& name);

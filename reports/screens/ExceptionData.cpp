@@ -1,6 +1,7 @@
 #include "ExceptionData.h"
 
 #include "ReportTables.h"
+#include "core/schema/CompanySchema.h"
 #include "core/types/WorkWeek.h"
 
 #include <algorithm>
@@ -207,12 +208,16 @@ void AddScheduleExceptions(db::Database& db, const ExceptionPeriod& period, cons
 }
 
 void AddMultiDayExceptions(db::Database& db) {
-    // Every such shift of the whole table, whatever the period or choice.
-    db.execute(
-        QStringLiteral("INSERT INTO Exceptions (EmpID, TDate, Week, ClockIn, DateOut, ClockOut, TotalHrs, "
-                       "TotalMin) SELECT EmpID, TDate, Week, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin "
-                       "FROM [Time Attendance] WHERE DateOut IS NOT NULL AND ") +
-        db::sql::daysBetween(QStringLiteral("TDate"), QStringLiteral("DateOut")) + QStringLiteral(" > 1"));
+    // Every such shift of the whole table, whatever the period or choice:
+    // the few rows of the multi-day index, each checked as the days count.
+    const QString index = QStringLiteral("TimeAttendance_MultiDay");
+    const QString indexed = db::sql::indexedBy(db, index);
+    db.execute(QStringLiteral("INSERT INTO Exceptions (EmpID, TDate, Week, ClockIn, DateOut, ClockOut, TotalHrs, "
+                              "TotalMin) SELECT EmpID, TDate, Week, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin "
+                              "FROM [Time Attendance] %1 WHERE %2DateOut IS NOT NULL AND %3 > 1")
+                   .arg(indexed,
+                        indexed.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(schema::indexCondition(index)),
+                        db::sql::daysBetween(QStringLiteral("TDate"), QStringLiteral("DateOut"))));
 }
 
 } // namespace plax::reports

@@ -103,6 +103,25 @@ TEST_F(WeekArchiveTest, MovesTheWeekAndRecordsTheSettings) {
               (QStringList{"2|2024-01-17|3|Sick|8", "3|2024-01-15|3|Personal|4"}));
 }
 
+// The week's worked hours go for every ID the table holds, in whatever
+// letter case and whether or not the ID has shifts or an employee row; the
+// hours of other weeks and dates stay.
+TEST_F(WeekArchiveTest, TheWeeksWorkedHoursGoForEveryId) {
+    const QStringList ids{"0", "10", "9", "a", "B", "b2", "Zz", "zz9"};
+    for (int i = 0; i < ids.size(); ++i) {
+        c.hoursWorked(ids[i], kMon.addDays(i % 8), 2, 1);     // in the week (the next Monday included)
+        c.hoursWorked(ids[i], kMon.addDays(i % 8), 3, 1);     // its dates, another number
+        c.hoursWorked(ids[i], kMon.addDays(-1 - i), 2, 1);    // another year's week 2, say
+    }
+    const QString inWeek = QStringLiteral("TDate BETWEEN '2024-01-08' AND '2024-01-15' AND Week = 2");
+    const QStringList kept = dump(c.db(), QStringLiteral("[Hours Worked] WHERE NOT (") + inWeek + ")",
+                                  QStringLiteral("EmpID, TDate, Week"));
+    const int gone = c.count(QStringLiteral("SELECT count(*) FROM [Hours Worked] WHERE ") + inWeek);
+
+    EXPECT_EQ(archiveWeek(c.db(), c.settings, path, week).hoursWorked, gone);
+    EXPECT_EQ(dump(c.db(), QStringLiteral("[Hours Worked]"), QStringLiteral("EmpID, TDate, Week")), kept);
+}
+
 TEST_F(WeekArchiveTest, AFailureLeavesBothSidesAsTheyWere) {
     // An earlier archive of the week, a late shift, and a delete that fails
     // half way through archiving the week again.

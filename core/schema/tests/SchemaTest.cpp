@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace plax;
@@ -187,6 +188,78 @@ TEST(Schema, UpgradeMarksTheWeeksSplitOutOfDateOrder) {
     c.db().executeStrict(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 0"));
     EXPECT_EQ(schema::upgradeCompanyDb(c.db(), s), 0);
     EXPECT_EQ(marked(), QString());
+}
+
+// A file of version 2 or 3 gets the indexes a new file has, and none of the
+// week repair of version 1: its weeks are those of version 2 already.
+TEST(Schema, UpgradeAddsTheIndexesOfANewFileAndNothingMore) {
+    const auto indexes = [](db::Database& d) {
+        QStringList out;
+        db::Recordset rs = d.openRecordset(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString() + QLatin1Char(' ') + rs.field(1).toString();
+        return out;
+    };
+    test::TempCompany fresh, old;
+    old.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date; DROP INDEX TimeAttendance_MultiDay; "
+                                          "DROP INDEX Absence_Date; "
+                                          "PRAGMA user_version = 2;"));
+    ASSERT_NE(indexes(old.db()), indexes(fresh.db()));
+    CompanySettings s;
+    s.setDayStart(TimeOfDay::fromMinutes(6 * 60));
+    // Week 0 on the Monday that starts week 1 of 2027: what version 1 gave,
+    // but in a file of version 2 a week typed in the editor.
+    old.db().executeStrict(QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn, Recalculate) "
+                                          "VALUES ('A', '2026-12-28', 0, '03:00', 0)"));
+
+    EXPECT_EQ(schema::upgradeCompanyDb(old.db(), s), 0);
+    EXPECT_EQ(indexes(old.db()), indexes(fresh.db()));
+    EXPECT_EQ(old.db().openRecordset(QStringLiteral("SELECT Week FROM [Time Attendance]")).field(0).toInt(), 0);
+    EXPECT_EQ(old.db().openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt(), schema::kSchemaVersion);
+    EXPECT_EQ(schema::upgradeCompanyDb(old.db(), s), 0); // once only
+}
+
+// The multi-day index holds exactly the shifts whose clock-out date lies
+// two days or more after their date as julianday() counts the days, over
+// month and year ends, leap days and centuries.
+TEST(Schema, MultiDayIndexHoldsTheShiftsOfTwoDaysOrMore) {
+    test::TempCompany c;
+    auto& d = c.db();
+    const QString condition = schema::indexCondition(QStringLiteral("TimeAttendance_MultiDay"));
+    ASSERT_FALSE(condition.isEmpty());
+    std::mt19937 random(42);
+    const CalDate first = CalDate::ymd(1, 1, 1);
+    {
+        db::Database::Transaction tx(d);
+        db::Query add = d.prepare(QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn, DateOut, "
+                                                 "ClockOut) VALUES (?, ?, 1, '08:00', ?, '09:00')"));
+        for (int i = 0; i < 4000; ++i) {
+            // Dates near the ends of months and years, some in centuries
+            // that are no leap years.
+            const int year = i % 4 == 0 ? int(random() % 9999) + 1 : 1896 + int(random() % 210);
+            const CalDate monthEnd = CalDate::ymd(year, int(random() % 12) + 1, 1).addDays(-1);
+            const CalDate in = monthEnd.addDays(int(random() % 5) - 2);
+            if (in < first)
+                continue;
+            add.execute({QString::number(i), in, in.addDays(int(random() % 5) - 1)});
+        }
+        tx.commit();
+    }
+    const auto ids = [&d](const QString& sql) {
+        QStringList out;
+        db::Recordset rs = d.openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        out.sort();
+        return out;
+    };
+    const QStringList byIndex = ids(QStringLiteral("SELECT EmpID FROM [Time Attendance] INDEXED BY "
+                                                   "TimeAttendance_MultiDay WHERE ") + condition);
+    EXPECT_EQ(byIndex, ids(QStringLiteral("SELECT EmpID FROM [Time Attendance] WHERE ") +
+                           db::sql::daysBetween(QStringLiteral("TDate"), QStringLiteral("DateOut")) +
+                           QStringLiteral(" > 1")));
+    EXPECT_GT(byIndex.size(), 500);
 }
 
 TEST(Schema, ProgramsLinkSqlcipherOnly) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace plax;
 using namespace plax::settings;
 using namespace plax::settings::fixture;
@@ -56,6 +59,74 @@ TEST_F(Recompute, NewRoundingRewritesClosedShiftsAndLeavesOpenOnes) {
               (30 * 1440 + 7) / 15 * 15 / 60);
     EXPECT_EQ(count(db(), "SELECT count(*) FROM [Hours Worked]"), 1)
         << "the hours engine rebuilds flagged days";
+}
+
+// Whatever the rows hold (shifts over midnight and over days, a clock-out
+// before the clock-in, dates and times that do not read, a date stored as
+// bytes), the rounding gives each closed shift the totals of its length as
+// a row read by the program gives it, or leaves them when a date or time
+// does not read, and flags it; an open shift stays as it was. Checked
+// against that rule worked out row by row, for units odd, even and none.
+TEST_F(Recompute, RoundingGivesEachClosedShiftItsRoundedLength) {
+    std::mt19937 random(11);
+    const QString dates[] = {"2024-01-08", "2024-01-09", "2024-01-31", "2024-02-01", "2024-02-29", "2024-03-01",
+                             "2023-02-29", "2024-13-01", "2024-00-10", "0000-01-01", "2024-01-32", "2025-01-01"};
+    const QString times[] = {"00:00", "00:01", "07:58", "12:30", "16:07", "23:59", "24:00", "29:59"};
+    const auto pick = [&random](const auto& from) { return from[random() % std::size(from)]; };
+    const QString rows = "SELECT EmpID, TDate, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin, Recalculate "
+                         "FROM [Time Attendance] ORDER BY EmpID";
+    for (int round = 0; round < 8; ++round) {
+        db().executeStrict("DELETE FROM [Time Attendance]");
+        {
+            db::Database::Transaction tx(db());
+            db::Query add = db().prepare("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn, DateOut, "
+                                         "ClockOut, TotalHrs, TotalMin, Recalculate) VALUES (?,?,1,?,?,?,?,?,?)");
+            for (int i = 0; i < 300; ++i) {
+                const bool open = random() % 8 == 0;
+                add.execute({QString::number(1000 + i), pick(dates), pick(times),
+                             open ? db::Value() : db::Value(pick(dates)), open ? db::Value() : db::Value(pick(times)),
+                             int(random() % 30), int(random() % 60), int(random() % 2)});
+            }
+            db().executeStrict("UPDATE [Time Attendance] SET TDate = CAST(TDate AS BLOB) WHERE EmpID = '1000'");
+            tx.commit();
+        }
+        std::vector<db::Params> expected;
+        s.RoundTotal = round == 0 ? 0 : int(random() % 60);
+        for (db::Recordset rs = db().openRecordset(rows); !rs.eof(); rs.moveNext()) {
+            db::Params row;
+            for (int f = 0; f < 8; ++f)
+                row.push_back(rs.field(f));
+            if (!row[3].isNull() && !row[4].isNull()) {
+                const auto tdate = row[1].toDate(), dateOut = row[3].toDate();
+                const auto in = row[2].toTime(), out = row[4].toTime();
+                if (tdate && in && dateOut && out) {
+                    const int m = ShiftMinutes(*tdate, *in, *dateOut, *out, s);
+                    row[5] = MinutesToHours(m);
+                    row[6] = MinutesRemainder(m);
+                }
+                row[7] = 1;
+            }
+            expected.push_back(row);
+        }
+
+        RecomputeShiftTotals(db(), s);
+
+        std::vector<db::Params> got;
+        for (db::Recordset rs = db().openRecordset(rows); !rs.eof(); rs.moveNext()) {
+            db::Params row;
+            for (int f = 0; f < 8; ++f)
+                row.push_back(rs.field(f));
+            got.push_back(row);
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_TRUE(got[i] == expected[i]) << "unit " << s.RoundTotal << ", row of "
+                                               << got[i][0].toString().toStdString();
+        // The index of flagged rows is whole again.
+        EXPECT_EQ(count(db(), "SELECT count(*) FROM [Time Attendance] INDEXED BY TimeAttendance_Flagged "
+                              "WHERE Recalculate <> 0"),
+                  count(db(), "SELECT count(*) FROM [Time Attendance] WHERE Recalculate <> 0"));
+    }
 }
 
 TEST_F(Recompute, WeekStartDayRenumbersAllThreeTablesAndEmptiesHoursWorked) {
