@@ -148,21 +148,25 @@ std::unique_ptr<PunchJournal> PunchJournal::takeLeftOver(const QString& folder, 
 std::unique_ptr<PunchJournal> PunchJournal::takeFree(const QString& folder, const QString& company) {
     std::optional<files::FileError> failure;
     for (int slot = 1; slot <= kSlots; ++slot) {
+        std::unique_ptr<PunchJournal> j;
         try {
-            std::unique_ptr<PunchJournal> j = open(folder, slot);
-            if (!j || (!j->punches_.empty() && j->company_ != company))
-                continue;
-            if (j->name_.isEmpty() || j->company_ != company) {
-                if (j->name_.isEmpty())
-                    j->name_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                j->company_ = company;
-                j->rewrite();
-            }
-            return j;
+            j = open(folder, slot);
         } catch (const files::FileError& e) {
             if (!failure)
                 failure = e;
+            continue; // unreadable: another slot
         }
+        if (!j || (!j->punches_.empty() && j->company_ != company))
+            continue;
+        // Named for this company file; a write that fails here (a full
+        // disk) would fail in every slot.
+        if (j->name_.isEmpty() || j->company_ != company) {
+            if (j->name_.isEmpty())
+                j->name_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            j->company_ = company;
+            j->rewrite();
+        }
+        return j;
     }
     if (failure)
         throw *failure;
