@@ -26,6 +26,8 @@ void step(JournalStep s) {
 }
 
 constexpr int kSlots = 16;
+// Some million punches: far more than a terminal keeps while a lock lasts.
+constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 const QByteArray kMagic = QByteArrayLiteral("PLAXClk punches 1");
 const QString kMarkKey = QStringLiteral("PLAXClk Journal");
 
@@ -97,14 +99,9 @@ std::unique_ptr<PunchJournal> PunchJournal::open(const QString& folder, int slot
     if (::flock(j->lockFd_, LOCK_EX | LOCK_NB) != 0)
         return nullptr; // a running terminal holds it
 
-    QFile f(j->path_);
-    if (!f.exists())
+    if (!QFile::exists(j->path_))
         return j; // a new journal, named when its first punch comes
-    if (!f.open(QIODevice::ReadOnly))
-        throw files::readError(j->path_, errno);
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw files::readError(j->path_, errno);
+    const QByteArray all = files::readWholeFile(j->path_, kMaxBytes);
     qsizetype at = all.indexOf('\n');
     const QList<QByteArray> header = fieldsOf(all.left(std::max<qsizetype>(at, 0)));
     bool ok = false;
@@ -151,21 +148,25 @@ std::unique_ptr<PunchJournal> PunchJournal::takeLeftOver(const QString& folder, 
 std::unique_ptr<PunchJournal> PunchJournal::takeFree(const QString& folder, const QString& company) {
     std::optional<files::FileError> failure;
     for (int slot = 1; slot <= kSlots; ++slot) {
+        std::unique_ptr<PunchJournal> j;
         try {
-            std::unique_ptr<PunchJournal> j = open(folder, slot);
-            if (!j || (!j->punches_.empty() && j->company_ != company))
-                continue;
-            if (j->name_.isEmpty() || j->company_ != company) {
-                if (j->name_.isEmpty())
-                    j->name_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                j->company_ = company;
-                j->rewrite();
-            }
-            return j;
+            j = open(folder, slot);
         } catch (const files::FileError& e) {
             if (!failure)
                 failure = e;
+            continue; // unreadable: another slot
         }
+        if (!j || (!j->punches_.empty() && j->company_ != company))
+            continue;
+        // Named for this company file; a write that fails here (a full
+        // disk) would fail in every slot.
+        if (j->name_.isEmpty() || j->company_ != company) {
+            if (j->name_.isEmpty())
+                j->name_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            j->company_ = company;
+            j->rewrite();
+        }
+        return j;
     }
     if (failure)
         throw *failure;
@@ -177,12 +178,12 @@ PunchJournal::~PunchJournal() {
         ::close(lockFd_); // lets the lock go
 }
 
-void PunchJournal::rewrite() {
+void PunchJournal::rewrite(std::size_t from) {
     files::WholeFile f(path_);
     f.open();
     QByteArray all = headerLine(name_, next_, company_);
-    for (const KeptPunch& p : punches_)
-        all += punchLine(p);
+    for (auto p = punches_.begin() + qsizetype(from); p != punches_.end(); ++p)
+        all += punchLine(*p);
     f.write(all);
     step(JournalStep::Rewriting);
     f.commit();
@@ -210,14 +211,8 @@ void PunchJournal::drop(std::size_t n) {
     n = std::min(n, punches_.size());
     if (n == 0)
         return;
-    const std::vector<KeptPunch> before = punches_;
+    rewrite(n);
     punches_.erase(punches_.begin(), punches_.begin() + qsizetype(n));
-    try {
-        rewrite();
-    } catch (...) {
-        punches_ = before;
-        throw;
-    }
 }
 
 KeptPunches::KeptPunches() = default;

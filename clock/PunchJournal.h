@@ -81,10 +81,12 @@ public:
 
 private:
     PunchJournal() = default;
-    // Locks and reads journal `slot`; nullptr when another terminal holds it
-    // or it cannot be read.
+    // Locks and reads journal `slot`; nullptr when another terminal holds
+    // it. Raises files::FileError when it cannot be read whole or is no
+    // journal.
     static std::unique_ptr<PunchJournal> open(const QString& folder, int slot);
-    void rewrite();
+    // Writes the journal anew with the punches from `from` on.
+    void rewrite(std::size_t from = 0);
 
     QString path_;
     QString name_;

@@ -1,11 +1,14 @@
 #include "TerminalSettings.h"
 
+#include "PunchRoad.h"
+
 #include "core/common/ErrorBox.h"
 #include "core/common/Settings.h"
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 namespace plax::clk {
 
@@ -14,24 +17,17 @@ const QString kCompany = QStringLiteral("Company Settings");
 const QString kComm = QStringLiteral("Communication");
 
 // A number rounded to a 16-bit integer, halves to even; raises the
-// "Overflow" error outside that range.
-struct Overflow : std::runtime_error {
-    Overflow() : std::runtime_error("Overflow") {}
-};
+// "Overflow" error (number 6) outside that range.
 int toInt16(double v) {
     const double r = std::nearbyint(v);
     if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
-        throw Overflow();
+        throw std::overflow_error("Overflow");
     return int(r);
 }
 
 // The error box of a failed step, shown now or kept in `errors`.
 void failed(const std::exception& e, SettingErrors* errors) {
-    SettingError err{QString::fromUtf8(e.what()), errorNumberOf(e)};
-    if (dynamic_cast<const Overflow*>(&e))
-        err.number = 6;
-    else if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        err.text = d->description();
+    const SettingError err{errorText(e), errorNumberOf(e)};
     if (errors)
         errors->push_back(err);
     else

@@ -449,12 +449,12 @@ void frmClock::runPunchRoad() {
         ShowMessage(notScheduledText(current_));
         return;
     }
-    wait.reset();
-    if (behindKept)
+    if (behindKept) {
+        wait.reset();
         return keep({current_, now});
+    }
     int r = punch::Error;
     try {
-        const BusyTimeout atMost(*db, g_punchWaitMs);
         r = recordPunchOrThrow(*db, settingsSource(), now.date, now.time, current_.EmpID);
     } catch (const std::exception& e) {
         return failed(e, true, punchErrorText());

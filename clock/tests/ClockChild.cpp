@@ -2,15 +2,14 @@
 // test sets, typed into through its input.
 //   clock_child <company> <program folder> [<journal step> <count>]
 // Prints "ready" once its window is up, then reads lines:
-//   at HH:MM   the clock stands at that minute of Monday 8 January 2024
-//   type ID    types the ID and Enter; prints "said " and the first line of
-//              the message shown (or "box " and the text of an error box)
+//   HH:MM ID   at that minute of Monday 8 January 2024, types the ID and
+//              Enter; prints "said " and the first line of the message shown
+//              (an error box prints "box " and its first line instead)
 //   wait       until no punch is kept; prints each line added to the log
 //              since the last wait ("logged ..."), then "written"
-//   quit       closes the window and ends
+//   quit       closes the window (answering Yes) and ends
 // Given a step (JournalStep as a number), it ends itself with SIGKILL the
 // count-th time it reaches it, after printing "ended at step N".
-#include "clock/Connection.h"
 #include "clock/PunchJournal.h"
 #include "clock/frmClock.h"
 #include "core/common/Common.h"
@@ -20,7 +19,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSocketNotifier>
@@ -38,90 +36,78 @@ void say(const QString& text) {
     std::printf("%s\n", qPrintable(text));
     std::fflush(stdout);
 }
+void setMinute(const QString& hhmm) {
+    Clock::setFixed(QDateTime(QDate(2024, 1, 8), QTime::fromString(hhmm, QStringLiteral("hh:mm"))));
+}
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
-    if (a.size() != 3 && a.size() != 5) {
-        std::fprintf(stderr, "usage: clock_child <company> <program folder> [<step> <count>]\n");
+    if (a.size() != 3 && a.size() != 5)
         return 2;
-    }
     if (a.size() == 5) {
-        const int at = a[3].toInt();
-        int left = a[4].toInt();
-        clk::setJournalStepHook([at, left](clk::JournalStep step) mutable {
+        clk::setJournalStepHook([at = a[3].toInt(), left = a[4].toInt()](clk::JournalStep step) mutable {
             if (int(step) != at || --left > 0)
                 return;
             say(QStringLiteral("ended at step %1").arg(at));
             std::raise(SIGKILL);
         });
     }
-    class Boxes : public ui::ScriptedResponder {
-    public:
+    // With nothing queued a box gets its first button: OK, or Yes.
+    struct : ui::ScriptedResponder {
         ui::Answer message(const ui::MessageRequest& m) override {
             say(QStringLiteral("box ") + m.text.section(QStringLiteral("\r\n"), 0, 0));
-            return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::OK;
+            return ScriptedResponder::message(m);
         }
     } boxes;
     setEndProgramHandler([](int) { QCoreApplication::quit(); });
-    Clock::setFixed(QDateTime(QDate(2024, 1, 8), QTime(9, 0)));
+    setMinute(QStringLiteral("09:00"));
     clk::frmClock::setMessageHoldMs(0);
-    try {
-        CompanyDbPath = a[1];
-        AppPath = a[2];
-        CompanyDb = db::Database::open(CompanyDbPath);
-        clk::resetConnectionState();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    CompanyDbPath = a[1];
+    AppPath = a[2];
+    CompanyDb = db::Database::open(CompanyDbPath); // a failure ends it, saying why
     auto* w = new clk::frmClock;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 
     int logged = 0;
-    QByteArray input;
-    QSocketNotifier lines(STDIN_FILENO, QSocketNotifier::Read);
-    const auto run = [&](const QByteArray& line) {
-        if (line.startsWith("at ")) {
-            const QTime t = QTime::fromString(QString::fromLatin1(line.mid(3)), QStringLiteral("hh:mm"));
-            Clock::setFixed(QDateTime(QDate(2024, 1, 8), t));
-        } else if (line.startsWith("type ")) {
-            const QString before = w->lastMessage();
-            w->txtID()->clear();
-            QTest::keyClicks(w->txtID(), QString::fromLatin1(line.mid(5)));
-            QTest::keyClick(w->txtID(), Qt::Key_Return);
-            if (w->lastMessage() != before || w->txtID()->text().isEmpty())
-                say(QStringLiteral("said ") + w->lastMessage().section(QStringLiteral("\r\n"), 0, 0));
-        } else if (line == "wait") {
+    const auto run = [&](const QString& line) {
+        if (line == QLatin1String("wait")) {
             while (!w->keptPunches().empty())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             for (; logged < w->lstLog()->count(); ++logged)
                 say(QStringLiteral("logged ") + w->lstLog()->item(logged)->text());
             say(QStringLiteral("written"));
-        } else if (line == "quit") {
+        } else if (line == QLatin1String("quit")) {
             w->close();
+        } else {
+            setMinute(line.section(QLatin1Char(' '), 0, 0));
+            w->txtID()->clear();
+            QTest::keyClicks(w->txtID(), line.section(QLatin1Char(' '), 1));
+            QTest::keyClick(w->txtID(), Qt::Key_Return);
+            if (w->txtID()->text().isEmpty())
+                say(QStringLiteral("said ") + w->lastMessage().section(QStringLiteral("\r\n"), 0, 0));
         }
     };
+    QByteArray input;
+    QSocketNotifier lines(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&lines, &QSocketNotifier::activated, [&] {
         char buf[256];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n <= 0) {
-            lines.setEnabled(false);
-            return;
-        }
+        if (n <= 0)
+            return lines.setEnabled(false);
         input.append(buf, n);
         for (qsizetype nl; (nl = input.indexOf('\n')) >= 0;) {
-            const QByteArray line = input.left(nl).trimmed();
+            const QString line = QString::fromLatin1(input.left(nl).trimmed());
             input.remove(0, nl + 1);
             run(line);
         }
     });
     // Ready once the first activation has read the settings.
     QTimer ready;
-    QObject::connect(&ready, &QTimer::timeout, [&] {
+    ready.callOnTimeout([&] {
         if (w->activations() == 0)
             return;
         ready.stop();

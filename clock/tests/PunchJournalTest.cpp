@@ -5,6 +5,7 @@
 #include "clock/PunchJournal.h"
 #include "testing/SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -165,6 +166,7 @@ TEST_F(JournalOnAFullDisk, APunchThatCannotBeOnTheDiskIsNotConfirmed) {
     EXPECT_TRUE(boxes.messages[0].text.contains("the disk is full")) << boxes.messages[0].text.toStdString();
     EXPECT_EQ(w.txtID()->text(), "A1");
     EXPECT_TRUE(w.keptPunches().empty());
+    EXPECT_EQ(QDir(disk.dir()).entryList(QDir::Files), QStringList{"PLAXClk.punches.lock"});
     EXPECT_NE(w.lastMessage(), "Thanks Ann.  Punch taken at 09:00.\r\n");
 
     disk.unfill();

@@ -239,28 +239,59 @@ TEST_F(PunchRoad, ABusyDatabaseIsWaitedFor) {
     EXPECT_EQ(rowCount(), 1);
 }
 
-// The office holds the lock longer than a punch waits: a typed ID is kept
-// and answered at once, without a box, and written at its minute once the
-// lock is free.
-TEST_F(PunchRoad, ATypedPunchDuringALongLockIsKeptAndAnsweredAtOnce) {
+// The office holds the lock longer than a punch waits, over midnight of New
+// Year's Eve: IDs typed in a row are kept and answered at once, without a
+// box. Closing asks first (No keeps the terminal, Yes ends it); started
+// again, the terminal writes each punch at its minute, in the week of its
+// date.
+TEST_F(PunchRoad, TypedPunchesKeptOverNewYearAndAClosedTerminalLandAtTheirMinute) {
+    setting("Company Settings", "WorkDay", "4"); // weeks from Wednesday: 1 January 2025 starts week 1
+    setting("Company Settings", "RoundTotal", "0");
     employee("K1", "Kai", QStringLiteral("000"));
+    employee("L2", "Lou", QStringLiteral("000"));
     openWindow();
+    setNow(2024, 12, 31, 22, 0);
     punch("K1"); // an open shift to close
-    setNow(2024, 1, 8, 17, 0);
     OtherWriter office(company->path());
+    setNow(2024, 12, 31, 23, 58);
+    punch("K1");
+    EXPECT_EQ(window->lastMessage(), "Thanks Kai.  Punch taken at 23:58." + kCrLf);
+    EXPECT_EQ(window->txtID()->text(), "");
+    punch("L2");
+    setNow(2025, 1, 1, 0, 2);
     punch("K1");
     EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" / ").toStdString();
-    EXPECT_EQ(window->lastMessage(), "Thanks Kai.  Punch taken at 17:00." + kCrLf);
-    EXPECT_EQ(window->txtID()->text(), "");
-    EXPECT_EQ(window->keptPunches().size(), 1);
+    EXPECT_EQ(window->lastMessage(), "Thanks Kai.  Punch taken at 00:02." + kCrLf);
+    EXPECT_EQ(window->keptPunches().size(), 3);
 
-    setNow(2024, 1, 8, 17, 3);
+    boxes.answers = {ui::Answer::No, ui::Answer::Yes};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(programEnded());
+    window->close();
+    EXPECT_TRUE(programEnded());
+    ASSERT_EQ(boxes.messages.size(), 2u);
+    EXPECT_TRUE(boxes.messages[1].text.contains("L2, Lou, 12/31/24, 23:58\r\nK1, Kai, 01/01/25, 00:02\r\n"));
     office.release();
     office.join();
-    waitUntil([&] { return window->keptPunches().empty(); });
     EXPECT_EQ(rowCount(), 1);
-    EXPECT_EQ(rowCount("ClockOut = '17:00'"), 1);
-    EXPECT_EQ(window->lstLog()->item(1)->text(), "K1, Kai, 01/08/24, 17:00 - Clocked Out");
+
+    window.reset();
+    setNow(2025, 1, 1, 0, 5);
+    openWindow();
+    waitUntil([&] { return window->keptPunches().empty(); });
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].clockOut, "23:58");
+    EXPECT_EQ(r[0].hrs * 60 + r[0].min, 118);
+    EXPECT_EQ((std::pair{r[1].empId, r[1].clockIn}), (std::pair{QString("L2"), QString("23:58")}));
+    EXPECT_EQ((std::pair{r[2].empId, r[2].tdate}), (std::pair{QString("K1"), QString("2025-01-01")}));
+    EXPECT_EQ(r[2].clockIn, "00:02");
+    EXPECT_EQ((std::vector{r[0].week, r[1].week, r[2].week}), (std::vector{53, 53, 1}));
+    ASSERT_EQ(window->lstLog()->count(), 3);
+    EXPECT_EQ(window->lstLog()->item(0)->text(), "K1, Kai, 12/31/24, 23:58 - Clocked Out");
+    EXPECT_EQ(window->lstLog()->item(2)->text(), "K1, Kai, 01/01/25, 00:02 - Clocked In");
+    EXPECT_EQ(boxes.messages.size(), 2u);
 }
 
 TEST_F(PunchRoad, ADatabaseThatDisappearsGivesTheErrorBoxUntilItIsBack) {

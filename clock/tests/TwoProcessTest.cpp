@@ -95,15 +95,14 @@ TEST_F(TwoPrograms, TheTerminalPunchesUnderTheSettingsTheOfficeChangedMeanwhile)
     scheduleDay("001", 2, "09:30", "17:00");
     TerminalProcess terminal(company->path(), company->dir());
     ASSERT_TRUE(terminal.started());
-    EXPECT_EQ(terminal.ask("type A1"), "said Thanks Ann.  Clocked In Sucessfully.");
-    EXPECT_EQ(terminal.ask("type S1"), "said ********** NOT SCHEDULED! **********");
+    EXPECT_EQ(terminal.ask("09:00 A1"), "said Thanks Ann.  Clocked In Sucessfully.");
+    EXPECT_EQ(terminal.ask("09:00 S1"), "said ********** NOT SCHEDULED! **********");
 
     // The office, on a connection of its own.
     SaveRegValue(db(), "Company Settings", "RoundTotal", "6");
     SaveRegValue(db(), "Company Settings", "GraceP", "30");
-    terminal.send("at 09:16");
-    EXPECT_EQ(terminal.ask("type A1"), "said Thanks Ann.  Clocked Out Sucessfully.");
-    EXPECT_EQ(terminal.ask("type S1"), "said Thanks Sue.  Clocked In Sucessfully.");
+    EXPECT_EQ(terminal.ask("09:16 A1"), "said Thanks Ann.  Clocked Out Sucessfully.");
+    EXPECT_EQ(terminal.ask("09:16 S1"), "said Thanks Sue.  Clocked In Sucessfully.");
     EXPECT_TRUE(terminal.quit());
     // 16 minutes rounded to 6, not to 5.
     EXPECT_EQ(rowCount("EmpID = 'A1' AND ClockOut = '09:16' AND TotalHrs * 60 + TotalMin = 18"), 1);
@@ -158,8 +157,7 @@ TEST_F(TwoPrograms, PunchesKeptByAKilledTerminalLandOnceAtTheirMinute) {
             OtherWriter office(co.path());
             bool ended = false;
             for (const auto& [id, at, name] : punches) {
-                terminal.send("at " + at);
-                const std::string said = terminal.ask("type " + id);
+                const std::string said = terminal.ask(at + ' ' + id);
                 if (said.rfind("ended at step", 0) == 0) {
                     ended = true;
                     break;

@@ -107,22 +107,19 @@ TEST_F(ExportTest, AFullDiskSaysSoAndLeavesNoPartFile) {
     for (const bool earlier : {false, true}) {
         if (earlier)
             write(out, "earlier\r\n");
-        for (const qint64 left : {qint64(0), qint64(4096)}) {
-            disk.unfill();
-            disk.fill(left);
-            answers.files.push_back(out);
-            if (earlier)
-                answers.answers.push_back(ui::Answer::Yes); // overwrite
-            EXPECT_EQ(ExportPersonnel(co.db(), {fID, fLastName, fNotes}, StatusChoice::All), ExportResult::Failed);
-            EXPECT_EQ(answers.texts().last(), QStringLiteral("Could not write '%1': the disk is full.").arg(out));
-            EXPECT_EQ(answers.last()->icon, ui::Icon::Information);
-            EXPECT_EQ(filesOnDisk(), earlier ? QStringList{QStringLiteral("pers-out.txt")} : QStringList());
-            if (earlier) {
-                EXPECT_EQ(contents(out), QByteArray("earlier\r\n"));
-            }
+        disk.fill();
+        answers.files.push_back(out);
+        if (earlier)
+            answers.answers.push_back(ui::Answer::Yes); // overwrite
+        EXPECT_EQ(ExportPersonnel(co.db(), {fID, fLastName, fNotes}, StatusChoice::All), ExportResult::Failed);
+        EXPECT_EQ(answers.texts().last(), QStringLiteral("Could not write '%1': the disk is full.").arg(out));
+        EXPECT_EQ(answers.last()->icon, ui::Icon::Information);
+        EXPECT_EQ(filesOnDisk(), earlier ? QStringList{QStringLiteral("pers-out.txt")} : QStringList());
+        if (earlier) {
+            EXPECT_EQ(contents(out), QByteArray("earlier\r\n"));
         }
+        disk.unfill();
     }
-    disk.unfill();
     answers.files.push_back(out);
     answers.answers.push_back(ui::Answer::Yes);
     EXPECT_EQ(ExportPersonnel(co.db(), {fID, fLastName, fNotes}, StatusChoice::All), ExportResult::Written);

@@ -212,29 +212,27 @@ TEST_F(ImportTest, AReadErrorEndsTheImportNamingTheFileAndWhatWasAdded) {
                              QStringLiteral("Last name of employee number %1").arg(i)});
     const QString path = dataFile("pers-in.txt");
     // With a byte-order mark the file is read once, so the error comes half
-    // way; without one the first pass over the bytes meets it.
-    for (const QByteArray& file : {kUtf8Bom + lines, lines}) {
-        for (const qsizetype before : {qsizetype(0), qsizetype(20000)}) {
-            co.db().executeStrict("DELETE FROM Employee");
-            test::FailingRead cut(file.left(before));
-            ASSERT_TRUE(cut.file().isOpen());
-            ImportCounts counts;
-            EXPECT_EQ(ImportPersonnel(co.db(), cut.file(), path, {fID, fLastName}, &counts), ImportResult::Unreadable);
-            EXPECT_EQ(count("SELECT count(*) FROM Employee"), counts.added);
-            const bool halfWay = before > 0 && file.startsWith(kUtf8Bom);
-            EXPECT_EQ(counts.added > 100, halfWay) << counts.added;
-            EXPECT_EQ(count("SELECT count(*) FROM Employee WHERE LastName = 'Last name of employee number ' || "
-                            "CAST(substr(ID, 2) AS INTEGER)"),
-                      counts.added)
-                << "an employee cut short";
-            EXPECT_EQ(answers.texts().last(),
-                      QStringLiteral("Could not read '%1': Input/output error. %2 employees were added from the lines "
-                                     "before it; the rest of the file was not imported.")
-                          .arg(path)
-                          .arg(counts.added));
-            EXPECT_EQ(answers.last()->icon, ui::Icon::Information);
-            EXPECT_FALSE(ui::waitCursorShown());
-        }
+    // way; without one the first pass over the bytes meets it; an error at
+    // the first read leaves nothing to add.
+    for (const QByteArray& read : {(kUtf8Bom + lines).left(20000), lines.left(20000), QByteArray()}) {
+        co.db().executeStrict("DELETE FROM Employee");
+        test::FailingRead cut(read);
+        ASSERT_TRUE(cut.file().isOpen());
+        ImportCounts counts;
+        EXPECT_EQ(ImportPersonnel(co.db(), cut.file(), path, {fID, fLastName}, &counts), ImportResult::Unreadable);
+        EXPECT_EQ(count("SELECT count(*) FROM Employee"), counts.added);
+        EXPECT_EQ(counts.added > 100, read.startsWith(kUtf8Bom)) << counts.added;
+        EXPECT_EQ(count("SELECT count(*) FROM Employee WHERE LastName = 'Last name of employee number ' || "
+                        "CAST(substr(ID, 2) AS INTEGER)"),
+                  counts.added)
+            << "an employee cut short";
+        EXPECT_EQ(answers.texts().last(),
+                  QStringLiteral("Could not read '%1': Input/output error. %2 employees were added from the lines "
+                                 "before it; the rest of the file was not imported.")
+                      .arg(path)
+                      .arg(counts.added));
+        EXPECT_EQ(answers.last()->icon, ui::Icon::Information);
+        EXPECT_FALSE(ui::waitCursorShown());
     }
     EXPECT_FALSE(answers.texts().contains("File Imported successfully!"));
 }

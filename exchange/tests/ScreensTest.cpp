@@ -7,6 +7,7 @@
 #include "exchange/frmImport.h"
 #include "testing/ScreenEvents.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -54,7 +55,34 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, p);
     }
-    int employees() { return int(CompanyDb->openRecordset("SELECT count(*) FROM Employee").field(0).toInt()); }
+    // Tab from the focus until `target` has it, as a user walks the screen.
+    static void tabTo(QWidget* target) {
+        for (int i = 0; i < 40 && !target->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(target->hasFocus()) << target->objectName().toStdString();
+    }
+    static void press(QAbstractButton* b) {
+        tabTo(b);
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    // Picks the available field whose caption begins with the letters
+    // typed in the list (once a list: the letters of a second search within
+    // a moment would join the first), or with none the first field (Home),
+    // and moves it to the chosen ones with ">".
+    static void pick(FieldPicker* picker, const char* letters = nullptr) {
+        tabTo(picker->lstAvailable());
+        if (letters)
+            QTest::keyClicks(picker->lstAvailable(), QString::fromLatin1(letters));
+        else
+            QTest::keyClick(picker->lstAvailable(), Qt::Key_Home);
+        press(picker->findChild<QPushButton*>("cmdInsert"));
+    }
+    static QStringList valuesOf(db::Database& d, const char* sql) {
+        QStringList out;
+        for (auto rs = d.openRecordset(QString::fromLatin1(sql)); !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    }
 };
 
 } // namespace
@@ -92,43 +120,53 @@ TEST_F(ExchangeScreens, PickerMovesFieldsToTheEndOfTheOtherList) {
     EXPECT_EQ(avail->item(0)->text(), "Status");
 }
 
-TEST_F(ExchangeScreens, ExportScreenWritesTheChosenColumns) {
+// A clerk at the keyboard alone: the first letters pick a field, Tab walks
+// the screen, Space presses a button or picks an option, a path is typed.
+TEST_F(ExchangeScreens, ExportScreenByKeyboardWritesTheChosenColumns) {
     CompanyDb->executeStrict("INSERT INTO Employee (ID, LastName, Status) VALUES ('E1', 'Brown', 1), "
-                             "('E2', 'Green', 0)");
+                             "('E2', 'Green', 0), ('E3', 'White', 0)");
     frmExpData f;
     show(&f);
     EXPECT_EQ(f.windowTitle(), "Export Personal Data");
     EXPECT_TRUE(f.findChild<QRadioButton*>("Option1")->isChecked());
-    select(f.picker()->lstAvailable(), {"Last Name"});
-    click(&f, "cmdInsert");
-    select(f.picker()->lstAvailable(), {"Employee ID"});
-    click(&f, "cmdInsert");
-    click(&f, "Option3");
+    pick(f.picker(), "L"); // Last Name
+    pick(f.picker());      // Employee ID
+    tabTo(f.findChild<QRadioButton*>("Option1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(f.findChild<QRadioButton*>("Option3")->isChecked());
     const QString out = dataFile("x.txt");
     answers.files.push_back(out);
-    click(&f, "SSCExport");
-    EXPECT_EQ(contents(out), QByteArray("\"Green\",\"E2\"\r\n"));
+    press(f.findChild<QPushButton*>("SSCExport"));
+    EXPECT_EQ(answers.texts(), QStringList{"File exported Successfully!"});
+    EXPECT_EQ(contents(out), QByteArray("\"Green\",\"E2\"\r\n\"White\",\"E3\"\r\n"));
+    f.close();
+    EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(ExchangeScreens, ImportScreenReadsTheChosenFile) {
+TEST_F(ExchangeScreens, ImportScreenByKeyboardReadsTheChosenFile) {
     frmImport f;
     show(&f);
     EXPECT_EQ(f.windowTitle(), "Import data from file");
     EXPECT_EQ(itemTexts(f.picker()->lstAvailable()).value(fOtherID), "Card ID");
     const QString in = dataFile("in.txt");
-    write(in, "\"E9\",\"C-77\"\r\n");
+    write(in, "\"C-77\",\"E9\"\r\n\"C-78\",\"E10\"\r\n\"again\",\"e9\"\r\n");
     answers.files.push_back(in);
-    click(&f, "cmdFind");
+    press(f.findChild<QPushButton*>("cmdFind"));
     EXPECT_EQ(f.txtFileName()->text(), in);
     EXPECT_EQ(answers.fileRequests.back().filter, "Text Files (*.txt)|*.TXT| Log Files (*.log)|*.LOG");
     EXPECT_FALSE(answers.fileRequests.back().save);
 
-    select(f.picker()->lstAvailable(), {"Employee ID", "Card ID"});
-    click(&f, "cmdInsert");
-    click(&f, "SSCImport");
+    pick(f.picker(), "Ca"); // Card ID
+    pick(f.picker());       // Employee ID
+    EXPECT_EQ(itemTexts(f.picker()->lstToExport()), (QStringList{"Card ID", "Employee ID"}));
+    press(f.findChild<QPushButton*>("SSCImport"));
     EXPECT_EQ(answers.texts().last(), "File Imported successfully!");
-    EXPECT_EQ(CompanyDb->openRecordset("SELECT [Other ID] FROM Employee WHERE ID = 'E9'").field(0).toString(),
-              "C-77");
+    press(f.findChild<QPushButton*>("cmdClose"));
+    EXPECT_FALSE(f.isVisible());
+    auto company = db::Database::open(co.path());
+    EXPECT_EQ(valuesOf(*company, "SELECT ID || '=' || [Other ID] FROM Employee ORDER BY ID"),
+              (QStringList{"E10=C-78", "E9=C-77"}));
 }
 
 // The menu opens one screen each inside the main window: the export

@@ -30,6 +30,27 @@ QString reason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// Writes all `size` bytes to `fd`: 0, or the error number (ENOSPC when the
+// system takes nothing).
+int writeAll(int fd, const char* p, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        p += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// Flushes the file `fd` to the disk: 0, or the error number. A file system
+// that cannot flush a file (EINVAL) has nothing to flush.
+int syncFile(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
 } // namespace
 
 bool FileError::diskFull() const {
@@ -126,11 +147,10 @@ void moveInPlace(const QString& side, const QString& target) {
 void replaceFile(const QString& side, const QString& target) {
     const QByteArray s = nativePath(side);
     const int fd = ::open(s.constData(), O_RDONLY | O_CLOEXEC);
-    const int synced = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
+    const int synced = fd < 0 ? errno : syncFile(fd);
     if (fd >= 0)
         ::close(fd);
-    // A file system that cannot flush a file (EINVAL) has nothing to flush.
-    if (synced != 0 && synced != EINVAL) {
+    if (synced != 0) {
         ::unlink(s.constData());
         throw writeError(target, synced);
     }
@@ -147,23 +167,9 @@ void appendSynced(const QString& path, const QByteArray& bytes) {
         ::close(fd);
         throw writeError(path, code);
     }
-    int code = 0;
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0 && code == 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            code = n < 0 ? errno : ENOSPC;
-        else {
-            p += n;
-            left -= n;
-        }
-    }
-    // A file system that cannot flush a file (EINVAL) has nothing to flush.
-    if (code == 0 && ::fsync(fd) != 0 && errno != EINVAL)
-        code = errno;
+    int code = writeAll(fd, bytes.constData(), bytes.size());
+    if (code == 0)
+        code = syncFile(fd);
     // Half an entry must not stay for the next one to follow.
     if (code != 0 && ::ftruncate(fd, st.st_size) == 0)
         ::fsync(fd);
@@ -200,37 +206,29 @@ void WholeFile::write(const char* data, qint64 size) {
         throw writeError(target_, EBADF);
     if (buffer_.size() + size > kBufferSize)
         flushBuffer();
-    if (size >= kBufferSize) {
-        buffer_ = QByteArray::fromRawData(data, int(size));
-        flushBuffer();
-        return;
-    }
-    buffer_.append(data, int(size));
+    if (size < kBufferSize)
+        buffer_.append(data, int(size));
+    else
+        put(data, size); // larger than the buffer: straight to the file
 }
 
 void WholeFile::flushBuffer() {
-    const char* p = buffer_.constData();
-    qint64 left = buffer_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : ENOSPC;
-            cancel();
-            throw writeError(target_, code);
-        }
-        p += n;
-        left -= n;
-    }
+    put(buffer_.constData(), buffer_.size());
     buffer_.clear();
+}
+
+void WholeFile::put(const char* data, qint64 size) {
+    if (const int code = writeAll(fd_, data, size)) {
+        cancel();
+        throw writeError(target_, code);
+    }
 }
 
 void WholeFile::commit() {
     if (fd_ < 0)
         throw writeError(target_, EBADF);
     flushBuffer();
-    const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+    const int synced = syncFile(fd_);
     const int closed = ::close(fd_) == 0 ? 0 : errno;
     fd_ = -1;
     if (synced != 0 || closed != 0) {

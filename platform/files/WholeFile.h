@@ -104,6 +104,8 @@ public:
 
 private:
     void flushBuffer();
+    // Writes `data` to the side file; on failure drops it and raises.
+    void put(const char* data, qint64 size);
 
     QString target_;
     QString side_;

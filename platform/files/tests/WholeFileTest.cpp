@@ -150,4 +150,18 @@ TEST(WholeFile, FullDiskLeavesTheEarlierFile) {
         EXPECT_EQ(readText(target), QByteArray("earlier"));
         EXPECT_FALSE(QFile::exists(files::sideNameOf(target)));
     }
+
+    // A journal's entry that fits only in part is cut back: the next entry
+    // does not follow half of it.
+    disk.unfill();
+    const QString journal = disk.dir() + QStringLiteral("PLAXClk.punches");
+    writeText(journal, QByteArray(4000, 'j')); // room for 96 more bytes in its page
+    disk.fill();
+    try {
+        files::appendSynced(journal, QByteArray(200, 'k'));
+        ADD_FAILURE() << "an entry on a full disk reported done";
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Could not write '%1': the disk is full.").arg(journal));
+    }
+    EXPECT_EQ(readText(journal), QByteArray(4000, 'j'));
 }

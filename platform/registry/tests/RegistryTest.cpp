@@ -1,6 +1,5 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/tests/TempRegistry.h"
-#include "platform/files/WholeFile.h"
 #include "platform/ui/Dialogs.h"
 #include "testing/SmallDisk.h"
 
@@ -8,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace plax;
 
@@ -75,24 +73,13 @@ TEST(Registry, LongValuesAreCutAndSectionsAndOtherValuesSurviveWrites) {
     EXPECT_EQ(QDir(QFileInfo(r.file()).path()).entryList(QDir::Files), QStringList{"registry.ini"});
 }
 
-// A write replaces the file whole, with its mode, owner and group; one that
-// fails (a full disk) says why after its numbered message and leaves the
-// file as it was, with no part file beside it.
+// A write goes through the one whole-file writer (which keeps the file's
+// mode, owner and group: its own test): one that fails (a full disk) says
+// why after its numbered message and leaves the file as it was, with no
+// part file beside it.
 TEST(Registry, AWriteReplacesTheFileWholeOrNotAtAll) {
     test::TempRegistry r;
     ui::ScriptedResponder boxes;
-    ASSERT_TRUE(SaveWindowsSetting(kAppKey, "Company Settings", "Database", "/a.mdb"));
-    const QByteArray path = QFile::encodeName(r.file());
-    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
-    const bool grouped = ::chown(path.constData(), uid_t(-1), 1) == 0; // where the user may (root)
-    ASSERT_TRUE(SaveWindowsSetting(kAppKey, "Company Settings", "Database", "/b.mdb"));
-    struct stat st {};
-    ASSERT_EQ(::stat(path.constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    if (grouped) {
-        EXPECT_EQ(st.st_gid, 1u);
-    }
-
     test::SmallDisk disk(64 * 1024);
     if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a small file system here";
