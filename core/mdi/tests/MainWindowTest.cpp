@@ -183,8 +183,12 @@ TEST_F(MainWindow, AnUpgradeThatCannotBeWrittenIsSaidOnceAndDoneAtTheNextStart) 
     EXPECT_EQ(week(), 0);
     EXPECT_EQ(version(), 1);
 
+    // Exit, room on the disk, and the program started again from its folder.
+    clickToolbarButton(w, "Exit");
+    test::waitUntil([&] { return w.isNull(); });
     disk.unfill();
-    showMainWindow();
+    Main(disk.dir());
+    ASSERT_TRUE(mainWindow() && CompanyDb);
     EXPECT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(week(), 52);
     EXPECT_EQ(version(), schema::kSchemaVersion);
