@@ -50,6 +50,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -660,9 +661,11 @@ TEST_F(ReportRender, PreviewFromTheToolbarAndTheMenuEntries) {
 }
 
 // A preview asked for from the main window's menu comes up in front of the
-// screens open there: Reports > Employees Report, then Reports > Holidays
-// Listing with the year box answered OK. The person reads it once the main
-// window is active again (the box gone) and closes it.
+// screens open there, and a clerk gets there and away by keyboard alone:
+// Reports > Employees Report, then Reports > Holidays Listing with the year
+// box answered by Enter. The preview is read once the main window is active
+// again (the box gone) and closed with Ctrl+F4; Reports > Departments
+// Listing is closed from its Close button, reached with Tab.
 TEST_F(ReportRender, APreviewFromTheMenuComesInFrontOfAnOpenScreen) {
     test::TempRegistry registry;
     clearMenuHandlers();
@@ -672,42 +675,68 @@ TEST_F(ReportRender, APreviewFromTheMenuComesInFrontOfAnOpenScreen) {
     QPointer<frmMDI> w = mainWindow();
     ASSERT_TRUE(w);
     test::showActive(w);
+    // Alt+R opens the menu on its first item; the arrow keys go to the item
+    // and Enter chooses it.
     const auto choose = [&](const QString& item) {
         QMenu* menu = w->findChild<QMenu*>(QStringLiteral("mnuReports"));
         ASSERT_TRUE(menu);
-        QMenuBar* bar = w->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTest::keyClick(w, Qt::Key_R, Qt::AltModifier);
         test::waitUntil([&] { return menu->isVisible(); });
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->item(item)).center());
+        for (qsizetype i = 0; menu->activeAction() != w->item(item) && i < menu->actions().size(); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), w->item(item));
+        QTest::keyClick(menu, Qt::Key_Return);
     };
     choose(QStringLiteral("mnuReportsEmpLst"));
     QMdiArea* area = w->area();
     ASSERT_TRUE(area->activeSubWindow() && qobject_cast<frmEmpQry*>(area->activeSubWindow()->widget()));
 
+    // The preview up with the main window active again: `read` runs, then
+    // `close` by keyboard.
+    const auto whenUp = [&](std::function<void()> read, std::function<void()> close) {
+        auto* reader = new QTimer(w);
+        QObject::connect(reader, &QTimer::timeout, [=] {
+            auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
+            if (!preview || QApplication::activeWindow() != w || QApplication::activeModalWidget())
+                return;
+            reader->deleteLater();
+            reader->stop();
+            read();
+            close();
+        });
+        reader->start(50);
+    };
     ui::setResponder(nullptr); // the real year box
-    test::DialogDriver<QInputDialog> year([](QInputDialog& box) {
-        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    test::DialogDriver<QInputDialog> year(
+        [](QInputDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
     std::string front, top;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
-        if (!preview || QApplication::activeWindow() != w || QApplication::activeModalWidget())
-            return;
-        reader.stop();
-        const auto caption = [](const QMdiSubWindow* frame) {
-            return frame && frame->widget() ? frame->widget()->windowTitle().toStdString() : std::string();
-        };
-        front = caption(area->activeSubWindow());
-        top = caption(area->subWindowList(QMdiArea::StackingOrder).value(area->subWindowList().size() - 1));
-        preview->closeWindow();
-    });
-    reader.start(50);
+    whenUp(
+        [&] {
+            const auto caption = [](const QMdiSubWindow* frame) {
+                return frame && frame->widget() ? frame->widget()->windowTitle().toStdString() : std::string();
+            };
+            front = caption(area->activeSubWindow());
+            top = caption(area->subWindowList(QMdiArea::StackingOrder).value(area->subWindowList().size() - 1));
+        },
+        [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); });
     choose(QStringLiteral("mnuReportsHolLst"));
     ui::setResponder(&answers);
     EXPECT_EQ(year.driven(), 1);
     EXPECT_EQ(front, "Report Preview Window") << "the active document window";
     EXPECT_EQ(top, "Report Preview Window") << "the window on top";
+    EXPECT_FALSE(print::PEEngineIsOpen());
+
+    whenUp([] {},
+           [] {
+               auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
+               for (int i = 0; QApplication::focusWidget() != preview->closeButton() && i < 20; ++i)
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+           });
+    choose(QStringLiteral("mnuReportsDepLst"));
+    EXPECT_FALSE(print::PEEngineIsOpen());
+    test::waitUntil([&] { return area->subWindowList().size() == 1; }); // the Employees Report alone
+    EXPECT_TRUE(answers.messages.empty()) << answers.texts().join("|").toStdString();
     delete w.data();
     clearMenuHandlers();
 }
