@@ -9,6 +9,7 @@
 #include "testing/ScreenEvents.h"
 #include "testing/SmallDisk.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -83,7 +84,8 @@ TEST_F(PrintReportTest, PrintingWithoutAPrinterWritesAPdfAndSaysWhere) {
 
 // A PDF is said to be saved only once the whole file is there: on a full
 // disk the print fails naming the file and the disk, leaves nothing of the
-// file, and the dialog stays for another try.
+// file, and the dialog stays for another try. The dialog is answered with
+// Enter, its default button.
 TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
     test::SmallDisk disk(1024 * 1024);
     if (!disk.mounted())
@@ -96,7 +98,7 @@ TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
             disk.unfill();
             disk.fill(left);
             responder_.messages.clear();
-            QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ASSERT_EQ(responder_.messages.size(), 1u) << left << " bytes free";
             const QString text = responder_.messages[0].text;
             EXPECT_TRUE(text.startsWith(QStringLiteral("Could not write '") + DataPath + QStringLiteral("Department-")))
@@ -108,7 +110,7 @@ TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
         }
         disk.unfill();
         responder_.messages.clear();
-        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     ASSERT_TRUE(OpenReportEngine());
     PrintReport(kToPrinter, QStringLiteral("Department.rpt"), QString());
@@ -277,11 +279,14 @@ TEST_F(PrintReportTest, OtherDestinationsPrepareTheJobAndPrintNothing) {
     EXPECT_FALSE(print::PEEngineIsOpen());
 }
 
-TEST_F(PrintReportTest, CancellingTheDialogPrintsNothingAndSaysNothing) {
-    test::DialogDriver<frmPrintFrm> dialog(
-        [](frmPrintFrm& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); });
+TEST_F(PrintReportTest, CancellingTheDialogWithEscapePrintsNothingAndSaysNothing) {
+    test::DialogDriver<frmPrintFrm> dialog([](frmPrintFrm& dlg) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    });
     ASSERT_TRUE(OpenReportEngine());
     PrintReport(kToPrinter, QStringLiteral("Department.rpt"), QString());
+    EXPECT_EQ(dialog.driven(), 1);
     EXPECT_TRUE(pdfFiles().isEmpty());
     EXPECT_TRUE(responder_.messages.empty());
     EXPECT_FALSE(print::PEEngineIsOpen());
