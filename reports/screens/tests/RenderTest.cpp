@@ -665,22 +665,26 @@ TEST_F(ReportRender, PreviewFromTheToolbarAndTheMenuEntries) {
 // Reports > Employees Report, then Reports > Holidays Listing with the year
 // box answered by Enter. The preview is read once the main window is active
 // again (the box gone) and closed with Ctrl+F4; Reports > Departments
-// Listing is closed from its Close button, reached with Tab.
+// Listing is closed from its Close button, reached with Tab, and once more
+// by Setup > Exit, which ends the program while the preview waits.
 TEST_F(ReportRender, APreviewFromTheMenuComesInFrontOfAnOpenScreen) {
     test::TempRegistry registry;
     clearMenuHandlers();
     registerReportScreens();
     registerReportScreenMenus();
+    int ends = 0;
+    setEndProgramHandler([&ends](int) { ++ends; });
     showMainWindow();
     QPointer<frmMDI> w = mainWindow();
     ASSERT_TRUE(w);
     test::showActive(w);
-    // Alt+R opens the menu on its first item; the arrow keys go to the item
-    // and Enter chooses it.
-    const auto choose = [&](const QString& item) {
-        QMenu* menu = w->findChild<QMenu*>(QStringLiteral("mnuReports"));
+    // Alt and the menu's letter open it on its first item; the arrow keys
+    // go to the item and Enter chooses it.
+    const auto choose = [&](const QString& item, Qt::Key letter = Qt::Key_R) {
+        QMenu* menu = w->findChild<QMenu*>(letter == Qt::Key_R ? QStringLiteral("mnuReports")
+                                                               : QStringLiteral("mnuSetup"));
         ASSERT_TRUE(menu);
-        QTest::keyClick(w, Qt::Key_R, Qt::AltModifier);
+        QTest::keyClick(w, letter, Qt::AltModifier);
         test::waitUntil([&] { return menu->isVisible(); });
         for (qsizetype i = 0; menu->activeAction() != w->item(item) && i < menu->actions().size(); ++i)
             QTest::keyClick(menu, Qt::Key_Down);
@@ -736,8 +740,16 @@ TEST_F(ReportRender, APreviewFromTheMenuComesInFrontOfAnOpenScreen) {
     choose(QStringLiteral("mnuReportsDepLst"));
     EXPECT_FALSE(print::PEEngineIsOpen());
     test::waitUntil([&] { return area->subWindowList().size() == 1; }); // the Employees Report alone
+
+    // The main window outlives the menu that opened the preview.
+    whenUp([] {}, [&] { choose(QStringLiteral("mnuSetupExit"), Qt::Key_S); });
+    choose(QStringLiteral("mnuReportsDepLst"));
+    EXPECT_FALSE(print::PEEngineIsOpen());
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(w && !w->isVisible());
+    test::waitUntil([&] { return w.isNull(); });
     EXPECT_TRUE(answers.messages.empty()) << answers.texts().join("|").toStdString();
-    delete w.data();
+    setEndProgramHandler({});
     clearMenuHandlers();
 }
 
