@@ -220,6 +220,18 @@ void frmMDI::refreshMenus() {
 }
 
 void frmMDI::runMenuItem(const QString& name) {
+    // A handler may wait for a window it opened (a report preview), events
+    // running meanwhile, and the program be ended from another item. The
+    // menu or button that ran the handler is still on its way out then: this
+    // window, which holds it, is deleted only once the handler is back.
+    struct Running {
+        frmMDI& w;
+        explicit Running(frmMDI& window) : w(window) { ++w.running_; }
+        ~Running() {
+            if (--w.running_ == 0 && w.closedWhileRunning_)
+                w.deleteLater();
+        }
+    } running(*this);
     if (name == QLatin1String("mnuSetupPassword"))
         return mnuSetupPassword_Click();
     if (name == QLatin1String("mnuSetupExit"))
@@ -308,6 +320,10 @@ void frmMDI::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    if (running_ > 0) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        closedWhileRunning_ = true;
+    }
     if (CompanyDb && CompanyDb->isOpen())
         CloseDb();
     QuitHelp(this);

@@ -63,6 +63,8 @@ private:
 
     QMdiArea* area_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    int running_ = 0;                 // menu items whose handler has not returned
+    bool closedWhileRunning_ = false; // deleted when the last of them returns
 };
 
 } // namespace plax

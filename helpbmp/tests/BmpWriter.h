@@ -7,6 +7,7 @@
 // pixel of it shows.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -55,29 +56,8 @@ inline std::array<std::uint32_t, 3> pixelMasks(const BmpLayout& s) {
     return {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
-inline int maskShift(std::uint32_t mask) {
-    int shift = 0;
-    while (mask && !(mask & 1u)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-inline int maskWidth(std::uint32_t mask) {
-    int width = 0;
-    for (mask >>= maskShift(mask); mask & 1u; mask >>= 1)
-        ++width;
-    return width;
-}
-// A channel of `width` bits (up to 8) widened to 8 by repeating its bits.
-inline std::uint32_t widen(std::uint32_t v, int width) {
-    if (width <= 0)
-        return 0;
-    std::uint32_t out = 0;
-    for (int filled = 0; filled < 8; filled += width)
-        out |= 8 - filled - width >= 0 ? v << (8 - filled - width) : v >> (filled + width - 8);
-    return out & 0xff;
-}
+inline int maskShift(std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
+inline int maskWidth(std::uint32_t mask) { return std::popcount(mask); }
 
 // The pixel value of colour 0xRRGGBB under the masks, each channel cut to its width.
 inline std::uint32_t packColour(std::uint32_t rgb, const std::array<std::uint32_t, 3>& masks) {
@@ -94,7 +74,8 @@ inline std::uint32_t unpackColour(std::uint32_t v, const std::array<std::uint32_
     std::uint32_t rgb = 0;
     for (int c = 0; c < 3; ++c) {
         const std::uint32_t m = masks[std::size_t(c)];
-        rgb |= widen((v & m) >> maskShift(m), maskWidth(m)) << (16 - 8 * c);
+        // A channel narrower than 8 bits is shifted up, a wider one down.
+        rgb |= std::uint32_t(std::uint64_t((v & m) >> maskShift(m)) << 8 >> maskWidth(m)) << (16 - 8 * c);
     }
     return rgb;
 }
@@ -111,8 +92,6 @@ inline std::uint32_t shownColour(const BmpLayout& s, int x, int y) {
     const std::uint32_t v = s.pixel(x, y);
     if (s.bitCount <= 8)
         return s.tableColour(int(v)) & 0xFFFFFF;
-    if (s.bitCount == 24)
-        return v & 0xFFFFFF;
     return unpackColour(packColour(v, pixelMasks(s)), pixelMasks(s));
 }
 
@@ -150,22 +129,13 @@ inline std::vector<std::uint8_t> makeBmp(const BmpLayout& s) {
         std::vector<std::uint8_t> line(std::size_t(rowBytes), 0);
         for (int x = 0; x < s.width; ++x) {
             const std::uint32_t v = s.pixel(x, y);
-            const auto at = [&line](int i) -> std::uint8_t& { return line[std::size_t(i)]; };
-            if (s.bitCount == 32 || s.bitCount == 16) {
-                const std::uint32_t p = packColour(v, masks);
+            const int bit = x * s.bitCount;
+            if (s.bitCount <= 8) // an index, the leftmost pixel in the high bits
+                line[std::size_t(bit / 8)] |=
+                    std::uint8_t((v & ((1u << s.bitCount) - 1)) << (8 - s.bitCount - bit % 8));
+            else // a colour under the masks, low byte first
                 for (int i = 0; i < s.bitCount / 8; ++i)
-                    at(x * s.bitCount / 8 + i) = std::uint8_t(p >> (8 * i));
-            } else if (s.bitCount == 24) {
-                at(x * 3) = std::uint8_t(v);
-                at(x * 3 + 1) = std::uint8_t(v >> 8);
-                at(x * 3 + 2) = std::uint8_t(v >> 16);
-            } else if (s.bitCount == 8) {
-                at(x) = std::uint8_t(v);
-            } else if (s.bitCount == 4) {
-                at(x / 2) |= std::uint8_t((v & 15) << (x % 2 ? 0 : 4));
-            } else if (s.bitCount == 1) {
-                at(x / 8) |= std::uint8_t((v & 1) << (7 - x % 8));
-            }
+                    line[std::size_t(bit / 8 + i)] = std::uint8_t(packColour(v, masks) >> (8 * i));
         }
         bits.insert(bits.end(), line.begin(), line.end());
     }

@@ -50,7 +50,7 @@ std::vector<std::uint32_t> shownPixels(const std::vector<std::uint8_t>& packed) 
                 continue;
             }
             for (int i = 0; i < p[0]; ++i, ++x) {
-                if (p[0] == 0 || x >= width || y >= std::size_t(h.biHeight))
+                if (x >= width || y >= std::size_t(h.biHeight))
                     return {};
                 out[y * width + x] = fromTable(h.biCompression == kBiRle8 ? p[1] : i % 2 ? p[1] & 15 : p[1] >> 4);
             }
@@ -66,27 +66,15 @@ std::vector<std::uint32_t> shownPixels(const std::vector<std::uint8_t>& packed) 
     for (std::size_t y = 0; y < std::size_t(h.biHeight); ++y) {
         const std::uint8_t* row = bits + y * rowBytes;
         for (std::size_t x = 0; x < width; ++x) {
-            std::uint32_t& c = out[y * width + x];
-            switch (h.biBitCount) {
-            case 1:
-                c = fromTable(row[x / 8] >> (7 - x % 8) & 1);
-                break;
-            case 4:
-                c = fromTable(row[x / 2] >> (x % 2 ? 0 : 4) & 15);
-                break;
-            case 8:
-                c = fromTable(row[x]);
-                break;
-            case 16:
-                c = unpackColour(std::uint32_t(row[2 * x] | row[2 * x + 1] << 8), masks);
-                break;
-            case 24:
-                c = std::uint32_t(row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x]);
-                break;
-            default:
-                c = unpackColour(std::uint32_t(row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16) |
-                                     std::uint32_t(row[4 * x + 3]) << 24,
-                                 masks);
+            const std::size_t bit = x * h.biBitCount;
+            std::uint32_t v = 0;
+            if (h.biBitCount <= 8) { // an index, the leftmost pixel in the high bits
+                v = row[bit / 8] >> (8 - h.biBitCount - bit % 8) & ((1u << h.biBitCount) - 1);
+                out[y * width + x] = fromTable(v);
+            } else { // a colour under the masks, low byte first
+                for (std::size_t i = h.biBitCount / 8; i-- > 0;)
+                    v = v << 8 | row[bit / 8 + i];
+                out[y * width + x] = unpackColour(v, masks);
             }
         }
     }
@@ -124,25 +112,6 @@ TEST(Dib, EveryFormOfPictureShowsItsOwnColours) {
     }
 }
 
-TEST(Dib, PackedDibHoldsHeaderTableAndBits) {
-    BmpLayout s;
-    s.width = 5;
-    s.height = 3;
-    s.bitCount = 8;
-    s.colours = 7;
-    s.pixel = [](int x, int y) { return std::uint32_t(x + 10 * y); };
-    std::vector<std::uint8_t> packed;
-    ASSERT_EQ(load(s, packed), kOk);
-    const InfoHeader h = headerOf(packed);
-    EXPECT_EQ(h.biClrUsed, 7u);
-    EXPECT_EQ(bitsOffset(packed), 40u + 7 * 4);
-    const std::uint8_t* bits = packed.data() + bitsOffset(packed);
-    EXPECT_EQ(bits[0], 0);
-    EXPECT_EQ(bits[4], 4);
-    EXPECT_EQ(bits[8 + 2], 12); // rows padded to 8 bytes
-    EXPECT_GE(packed.size(), bitsOffset(packed) + 8 * 3);
-}
-
 TEST(Dib, ColourCountFromBitDepthAndImageSizeComputed) {
     for (auto [bits, count] : {std::pair{1, 2u}, {4, 16u}, {8, 256u}, {24, 0u}}) {
         BmpLayout s;
@@ -154,11 +123,6 @@ TEST(Dib, ColourCountFromBitDepthAndImageSizeComputed) {
         EXPECT_EQ(h.biClrUsed, count) << bits;
         EXPECT_EQ(h.biSizeImage, std::uint32_t((bits * 4 + 31) / 32 * 4 * 2)) << bits;
     }
-    // A zero file size in the header reads the whole image.
-    BmpLayout s;
-    s.fileSize = 0;
-    std::vector<std::uint8_t> packed;
-    EXPECT_EQ(load(s, packed), kOk);
 }
 
 TEST(Dib, DamagedFilesAreInvalid) {

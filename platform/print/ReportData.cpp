@@ -1,5 +1,7 @@
 #include "ReportData.h"
 
+#include "FormulaTree.h"
+
 #include "platform/db/Database.h"
 
 #include <QSet>
@@ -210,24 +212,28 @@ void FormulaSet::bindOther(Formula& f, const DataSet& data) const {
 FValue FormulaSet::value(int i, const Row* row) const {
     if (i < 0 || i >= int(formulas_.size()))
         return FValue();
-    if (active_[size_t(i)])
-        throw TypeError(0, QStringLiteral("The formula %1 refers to itself").arg(names_[size_t(i)]));
-    if (nesting_ >= Formula::kMaxDepth)
+    const size_t at = size_t(i);
+    if (active_[at])
+        throw TypeError(0, QStringLiteral("The formula %1 refers to itself").arg(names_[at]));
+    // Evaluating recurses once per level of every formula it goes through.
+    const FormulaNode* root = formulas_[at].root();
+    const int levels = root ? root->depth : 0;
+    if (levels_ + levels > Formula::kMaxDepth)
         throw TypeError(0, QStringLiteral("The formula %1 refers to formulas nested too deeply (more than %2 levels)")
-                               .arg(names_[size_t(i)])
+                               .arg(names_[at])
                                .arg(Formula::kMaxDepth));
-    active_[size_t(i)] = 1;
-    ++nesting_;
-    try {
-        FValue v = formulas_[size_t(i)].evaluate(context(row));
-        active_[size_t(i)] = 0;
-        --nesting_;
-        return v;
-    } catch (...) {
-        active_[size_t(i)] = 0;
-        --nesting_;
-        throw;
-    }
+    active_[at] = 1;
+    levels_ += levels;
+    struct Leave {
+        const FormulaSet& set;
+        size_t at;
+        int levels;
+        ~Leave() {
+            set.active_[at] = 0;
+            set.levels_ -= levels;
+        }
+    } leave{*this, at, levels};
+    return formulas_[at].evaluate(context(row));
 }
 
 EvalContext FormulaSet::context(const Row* row) const {

@@ -70,8 +70,9 @@ QString linkKey(const Row& row, const std::vector<int>& columns);
 
 // The named formulas of a report, bound to its columns. A formula may use
 // fields and other formulas; a formula that refers to itself (directly or
-// not), or to formulas nested more than Formula::kMaxDepth references deep,
-// gives a TypeError instead of looping or running out of stack.
+// not), or whose levels, counted through the formulas it refers to, go
+// beyond Formula::kMaxDepth, gives a TypeError instead of looping or running
+// out of stack.
 class FormulaSet {
 public:
     // Texts by name; definitions first, then the job's replacements.
@@ -95,7 +96,7 @@ private:
     QHash<QString, int> index_; // by case-folded name
     std::vector<Formula> formulas_;
     mutable std::vector<int> active_;
-    mutable int nesting_ = 0; // references being evaluated, one inside the other
+    mutable int levels_ = 0; // of the formulas being evaluated, one inside the other
 };
 
 struct SortKey {

@@ -9,6 +9,7 @@
 #include "testing/ScreenEvents.h"
 #include "testing/SmallDisk.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -83,7 +84,8 @@ TEST_F(PrintReportTest, PrintingWithoutAPrinterWritesAPdfAndSaysWhere) {
 
 // A PDF is said to be saved only once the whole file is there: on a full
 // disk the print fails naming the file and the disk, leaves nothing of the
-// file, and the dialog stays for another try.
+// file, and the dialog stays for another try. The dialog is answered with
+// Enter, its default button.
 TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
     test::SmallDisk disk(1024 * 1024);
     if (!disk.mounted())
@@ -96,7 +98,7 @@ TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
             disk.unfill();
             disk.fill(left);
             responder_.messages.clear();
-            QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ASSERT_EQ(responder_.messages.size(), 1u) << left << " bytes free";
             const QString text = responder_.messages[0].text;
             EXPECT_TRUE(text.startsWith(QStringLiteral("Could not write '") + DataPath + QStringLiteral("Department-")))
@@ -108,7 +110,7 @@ TEST_F(PrintReportTest, APdfThatCannotBeWrittenWholeIsNeverReportedAsSaved) {
         }
         disk.unfill();
         responder_.messages.clear();
-        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     ASSERT_TRUE(OpenReportEngine());
     PrintReport(kToPrinter, QStringLiteral("Department.rpt"), QString());
@@ -129,14 +131,18 @@ TEST_F(PrintReportTest, AReportFileThatCannotBeUsedSaysWhatIsWrongAndWhere) {
                                                 QLatin1Char('1') + QString(200000, QLatin1Char(')')) +
                                                 QLatin1Char('\n') + column);
     writeReport(QStringLiteral("Big.rpt"), head + column + QStringLiteral("summary \"x\"\n").repeated(100000));
-    const auto chain = [&](int levels) {
+    // Formulas F0 to F<n - 1>, each 2 + `wraps` levels deep, referring to the next; F<n> is 1.
+    const auto chain = [&](int n, int wraps) {
         QString text = head;
-        for (int i = 0; i < levels; ++i)
-            text += QStringLiteral("formula F%1 = {@F%2} + 1\n").arg(i).arg(i + 1);
-        return text + QStringLiteral("formula F%1 = 1\ncolumn \"F\" {@F0}\n").arg(levels);
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral("formula F%1 = %2{@F%3} + 1%4\n")
+                        .arg(QString::number(i), QStringLiteral("1 + (").repeated(wraps), QString::number(i + 1),
+                             QString(wraps, QLatin1Char(')')));
+        return text + QStringLiteral("formula F%1 = 1\ncolumn \"F\" {@F0}\n").arg(n);
     };
-    writeReport(QStringLiteral("Chain.rpt"), chain(20000));
-    writeReport(QStringLiteral("Shallow.rpt"), chain(50));
+    writeReport(QStringLiteral("Chain.rpt"), chain(20000, 0));
+    writeReport(QStringLiteral("Nested.rpt"), chain(2, 97));
+    writeReport(QStringLiteral("Shallow.rpt"), chain(49, 0));
     const QString cannotStart = QStringLiteral("Could not start the print job.\n\n");
     const struct {
         const char* file;
@@ -146,8 +152,10 @@ TEST_F(PrintReportTest, AReportFileThatCannotBeUsedSaysWhatIsWrongAndWhere) {
         {"Deep.rpt", cannotStart + QStringLiteral("Deep.rpt, line 4: Formula error: The formula is nested too deeply "
                                                   "(more than 100 levels) (at position 101).")},
         {"Big.rpt", cannotStart + QStringLiteral("Could not read '%1Reports/Big.rpt': the file is too large.").arg(AppPath)},
-        {"Chain.rpt", QStringLiteral("Printing records: The formula F100 refers to formulas nested too deeply (more "
+        {"Chain.rpt", QStringLiteral("Printing records: The formula F50 refers to formulas nested too deeply (more "
                                      "than 100 levels).")},
+        {"Nested.rpt", QStringLiteral("Printing records: The formula F1 refers to formulas nested too deeply (more "
+                                      "than 100 levels).")},
     };
     for (const auto& c : cases) {
         responder_.messages.clear();
@@ -161,7 +169,7 @@ TEST_F(PrintReportTest, AReportFileThatCannotBeUsedSaysWhatIsWrongAndWhere) {
         }
         EXPECT_FALSE(print::PEEngineIsOpen());
     }
-    EXPECT_TRUE(printToPdf(QStringLiteral("Shallow.rpt")).contains(QStringLiteral("51")));
+    EXPECT_TRUE(printToPdf(QStringLiteral("Shallow.rpt")).contains(QStringLiteral("50")));
 }
 
 TEST_F(PrintReportTest, AttendanceReportsNeedTheirSubreport) {
@@ -271,11 +279,14 @@ TEST_F(PrintReportTest, OtherDestinationsPrepareTheJobAndPrintNothing) {
     EXPECT_FALSE(print::PEEngineIsOpen());
 }
 
-TEST_F(PrintReportTest, CancellingTheDialogPrintsNothingAndSaysNothing) {
-    test::DialogDriver<frmPrintFrm> dialog(
-        [](frmPrintFrm& dlg) { QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton); });
+TEST_F(PrintReportTest, CancellingTheDialogWithEscapePrintsNothingAndSaysNothing) {
+    test::DialogDriver<frmPrintFrm> dialog([](frmPrintFrm& dlg) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    });
     ASSERT_TRUE(OpenReportEngine());
     PrintReport(kToPrinter, QStringLiteral("Department.rpt"), QString());
+    EXPECT_EQ(dialog.driven(), 1);
     EXPECT_TRUE(pdfFiles().isEmpty());
     EXPECT_TRUE(responder_.messages.empty());
     EXPECT_FALSE(print::PEEngineIsOpen());

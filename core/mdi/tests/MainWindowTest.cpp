@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
 
@@ -157,7 +158,8 @@ TEST_F(MainWindow, OpeningAFileOfAnEarlierVersionMendsItsEarlyPunchWeeks) {
 }
 
 // An upgrade that cannot be written (a full disk) leaves the file as it
-// was, says so once, and is done at the next start that has room.
+// was, says so once (the box answered with Enter), and is done at the next
+// start that has room.
 TEST_F(MainWindow, AnUpgradeThatCannotBeWrittenIsSaidOnceAndDoneAtTheNextStart) {
     test::SmallDisk disk(4 * 1024 * 1024);
     if (!disk.mounted())
@@ -173,21 +175,33 @@ TEST_F(MainWindow, AnUpgradeThatCannotBeWrittenIsSaidOnceAndDoneAtTheNextStart) 
     const auto week = [] { return CompanyDb->openRecordset("SELECT Week FROM [Time Attendance]").field(0).toInt(); };
     const auto version = [] { return CompanyDb->openRecordset("PRAGMA user_version").field(0).toInt(); };
     ASSERT_EQ(week(), 0);
+    ui::setResponder(nullptr);
+    QString said;
+    test::DialogDriver<QMessageBox> box([&said](QMessageBox& b) {
+        said = b.text();
+        EXPECT_EQ(b.icon(), QMessageBox::Warning);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(b.isVisible());
+    });
     disk.fill();
     build();
-    ASSERT_EQ(boxes.messages.size(), 1u) << boxes.texts().join("\n").toStdString();
-    EXPECT_EQ(boxes.messages[0].text, "The company file '" + CompanyDbPath +
-                                          "' could not be brought up to date (database or disk is full). It is kept "
-                                          "as it was, and the update will be tried again at the next start.");
-    EXPECT_EQ(boxes.messages[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(box.driven(), 1);
+    EXPECT_EQ(said, "The company file '" + CompanyDbPath +
+                        "' could not be brought up to date (database or disk is full). It is kept as it was, and the "
+                        "update will be tried again at the next start.");
     EXPECT_EQ(week(), 0);
     EXPECT_EQ(version(), 1);
 
+    // Exit, room on the disk, and the program started again from its folder.
+    clickToolbarButton(w, "Exit");
+    test::waitUntil([&] { return w.isNull(); });
     disk.unfill();
-    showMainWindow();
-    EXPECT_EQ(boxes.messages.size(), 1u);
+    Main(disk.dir());
+    ASSERT_TRUE(mainWindow() && CompanyDb);
+    EXPECT_EQ(box.driven(), 1);
     EXPECT_EQ(week(), 52);
     EXPECT_EQ(version(), schema::kSchemaVersion);
+    ui::setResponder(&boxes);
 }
 
 TEST_F(MainWindow, OneInstancePerScreen) {

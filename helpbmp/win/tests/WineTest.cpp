@@ -301,27 +301,10 @@ void viewerTests(HMODULE dll, const std::string& folder) {
 // ---- pictures of every form ----
 
 // 64 × 32, left half red and right half blue (through a two-colour table
-// at 8 bits and less), in one form.
-struct Halves {
-    const char* name;
-    int bitCount;
-    int headerSize = 40;
-    std::uint32_t compression = 0;
-    std::array<std::uint32_t, 3> masks = {0, 0, 0};
-    bool topDown = false;
-    std::int64_t fileSize = -1;
-};
-
-std::vector<std::uint8_t> halvesBmp(const Halves& form) {
-    pixtest::BmpLayout s;
+// at 8 bits and less), in the form `s` gives.
+std::vector<std::uint8_t> halvesBmp(pixtest::BmpLayout s) {
     s.width = 64;
     s.height = 32;
-    s.bitCount = form.bitCount;
-    s.headerSize = form.headerSize;
-    s.compression = form.compression;
-    s.masks = form.masks;
-    s.topDown = form.topDown;
-    s.fileSize = form.fileSize;
     s.pixel = [](int x, int) { return x < 32 ? kRed : kBlue; };
     if (s.bitCount <= 8) {
         s.colours = s.headerSize == 12 ? 0 : 2;
@@ -381,25 +364,25 @@ bool nearColour(std::uint32_t got, std::uint32_t want, const pixtest::BmpLayout&
 void formTests(const std::string& folder) {
     // The forms in a help window, painted, read from disk and (the last)
     // from the help file.
-    const Halves halves[] = {
-        {"16 bits, masks 5-6-5", 16, 40, 3, {0xF800, 0x07E0, 0x001F}},
-        {"16 bits, masks 5-5-5", 16, 40, 3, {0x7C00, 0x03E0, 0x001F}},
-        {"32 bits, masks", 32, 40, 3, {0xFF0000, 0x00FF00, 0x0000FF}},
-        {"8 bits, RLE8", 8, 40, 1},
-        {"4 bits, RLE4", 4, 40, 2},
-        {"8 bits, 124-byte header", 8, 124},
-        {"4 bits, 12-byte header", 4, 12},
-        {"24 bits, top row first", 24, 40, 0, {}, true},
-        {"24 bits, bfSize 60", 24, 40, 0, {}, false, 60},
+    const std::pair<const char*, pixtest::BmpLayout> halves[] = {
+        {"16 bits, masks 5-6-5", {.bitCount = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}}},
+        {"16 bits, masks 5-5-5", {.bitCount = 16, .compression = 3, .masks = {0x7C00, 0x03E0, 0x001F}}},
+        {"32 bits, masks", {.bitCount = 32, .compression = 3, .masks = {0xFF0000, 0x00FF00, 0x0000FF}}},
+        {"8 bits, RLE8", {.bitCount = 8, .compression = 1}},
+        {"4 bits, RLE4", {.bitCount = 4, .compression = 2}},
+        {"8 bits, 124-byte header", {.bitCount = 8, .headerSize = 124}},
+        {"4 bits, 12-byte header", {.bitCount = 4, .headerSize = 12}},
+        {"24 bits, top row first", {.bitCount = 24, .topDown = true}},
+        {"24 bits, bfSize 60", {.bitCount = 24, .fileSize = 60}},
     };
     for (std::size_t i = 0; i < std::size(halves); ++i) {
-        const Halves& form = halves[i];
+        const auto& [form, layout] = halves[i];
         const bool last = i + 1 == std::size(halves);
         const std::string name = "halves" + std::to_string(i) + ".bmp";
         if (last)
-            g_baggage[name] = halvesBmp(form);
+            g_baggage[name] = halvesBmp(layout);
         else
-            writeFile(folder + name, halvesBmp(form));
+            writeFile(folder + name, halvesBmp(layout));
         // On a white page: a picture not drawn leaves no colours of the one before.
         InvalidateRect(g_parent, nullptr, TRUE);
         UpdateWindow(g_parent);
@@ -410,7 +393,7 @@ void formTests(const std::string& folder) {
         const COLORREF left = GetPixel(wdc, 10, 10), right = GetPixel(wdc, 50, 20);
         ReleaseDC(w, wdc);
         if (left != RGB(255, 0, 0) || right != RGB(0, 0, 255)) {
-            std::printf("FAILED %s: painted %06lx and %06lx, not red and blue\n", form.name, left, right);
+            std::printf("FAILED %s: painted %06lx and %06lx, not red and blue\n", form, left, right);
             ++g_failures;
         }
         DestroyWindow(w);

@@ -50,6 +50,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -660,55 +661,95 @@ TEST_F(ReportRender, PreviewFromTheToolbarAndTheMenuEntries) {
 }
 
 // A preview asked for from the main window's menu comes up in front of the
-// screens open there: Reports > Employees Report, then Reports > Holidays
-// Listing with the year box answered OK. The person reads it once the main
-// window is active again (the box gone) and closes it.
+// screens open there, and a clerk gets there and away by keyboard alone:
+// Reports > Employees Report, then Reports > Holidays Listing with the year
+// box answered by Enter. The preview is read once the main window is active
+// again (the box gone) and closed with Ctrl+F4; Reports > Departments
+// Listing is closed from its Close button, reached with Tab, and once more
+// by Setup > Exit, which ends the program while the preview waits.
 TEST_F(ReportRender, APreviewFromTheMenuComesInFrontOfAnOpenScreen) {
     test::TempRegistry registry;
     clearMenuHandlers();
     registerReportScreens();
     registerReportScreenMenus();
+    int ends = 0;
+    setEndProgramHandler([&ends](int) { ++ends; });
     showMainWindow();
     QPointer<frmMDI> w = mainWindow();
     ASSERT_TRUE(w);
     test::showActive(w);
-    const auto choose = [&](const QString& item) {
-        QMenu* menu = w->findChild<QMenu*>(QStringLiteral("mnuReports"));
+    // Alt and the menu's letter open it on its first item; the arrow keys
+    // go to the item and Enter chooses it.
+    const auto choose = [&](const QString& item, Qt::Key letter = Qt::Key_R) {
+        QMenu* menu = w->findChild<QMenu*>(letter == Qt::Key_R ? QStringLiteral("mnuReports")
+                                                               : QStringLiteral("mnuSetup"));
         ASSERT_TRUE(menu);
-        QMenuBar* bar = w->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTest::keyClick(w, letter, Qt::AltModifier);
         test::waitUntil([&] { return menu->isVisible(); });
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->item(item)).center());
+        for (qsizetype i = 0; menu->activeAction() != w->item(item) && i < menu->actions().size(); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), w->item(item));
+        QTest::keyClick(menu, Qt::Key_Return);
     };
     choose(QStringLiteral("mnuReportsEmpLst"));
     QMdiArea* area = w->area();
     ASSERT_TRUE(area->activeSubWindow() && qobject_cast<frmEmpQry*>(area->activeSubWindow()->widget()));
 
+    // The preview up with the main window active again: `read` runs, then
+    // `close` by keyboard.
+    const auto whenUp = [&](std::function<void()> read, std::function<void()> close) {
+        auto* reader = new QTimer(w);
+        QObject::connect(reader, &QTimer::timeout, [=] {
+            auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
+            if (!preview || QApplication::activeWindow() != w || QApplication::activeModalWidget())
+                return;
+            reader->deleteLater();
+            reader->stop();
+            read();
+            close();
+        });
+        reader->start(50);
+    };
     ui::setResponder(nullptr); // the real year box
-    test::DialogDriver<QInputDialog> year([](QInputDialog& box) {
-        QTest::mouseClick(box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    test::DialogDriver<QInputDialog> year(
+        [](QInputDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
     std::string front, top;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
-        if (!preview || QApplication::activeWindow() != w || QApplication::activeModalWidget())
-            return;
-        reader.stop();
-        const auto caption = [](const QMdiSubWindow* frame) {
-            return frame && frame->widget() ? frame->widget()->windowTitle().toStdString() : std::string();
-        };
-        front = caption(area->activeSubWindow());
-        top = caption(area->subWindowList(QMdiArea::StackingOrder).value(area->subWindowList().size() - 1));
-        preview->closeWindow();
-    });
-    reader.start(50);
+    whenUp(
+        [&] {
+            const auto caption = [](const QMdiSubWindow* frame) {
+                return frame && frame->widget() ? frame->widget()->windowTitle().toStdString() : std::string();
+            };
+            front = caption(area->activeSubWindow());
+            top = caption(area->subWindowList(QMdiArea::StackingOrder).value(area->subWindowList().size() - 1));
+        },
+        [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); });
     choose(QStringLiteral("mnuReportsHolLst"));
     ui::setResponder(&answers);
     EXPECT_EQ(year.driven(), 1);
     EXPECT_EQ(front, "Report Preview Window") << "the active document window";
     EXPECT_EQ(top, "Report Preview Window") << "the window on top";
-    delete w.data();
+    EXPECT_FALSE(print::PEEngineIsOpen());
+
+    whenUp([] {},
+           [] {
+               auto* preview = qobject_cast<print::PreviewWidget*>(print::PEGetWindowHandle(ReportJob));
+               for (int i = 0; QApplication::focusWidget() != preview->closeButton() && i < 20; ++i)
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+           });
+    choose(QStringLiteral("mnuReportsDepLst"));
+    EXPECT_FALSE(print::PEEngineIsOpen());
+    test::waitUntil([&] { return area->subWindowList().size() == 1; }); // the Employees Report alone
+
+    // The main window outlives the menu that opened the preview.
+    whenUp([] {}, [&] { choose(QStringLiteral("mnuSetupExit"), Qt::Key_S); });
+    choose(QStringLiteral("mnuReportsDepLst"));
+    EXPECT_FALSE(print::PEEngineIsOpen());
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(w && !w->isVisible());
+    test::waitUntil([&] { return w.isNull(); });
+    EXPECT_TRUE(answers.messages.empty()) << answers.texts().join("|").toStdString();
+    setEndProgramHandler({});
     clearMenuHandlers();
 }
 
