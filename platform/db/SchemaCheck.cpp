@@ -162,7 +162,7 @@ class FirstPageReader {
         qint64 body = at + *headerSize;
         for (int column = 0; column < 5; ++column) {
             const auto serial = varint(header, at + *headerSize);
-            if (!serial)
+            if (!serial || *serial < 0) // a nine-byte varint may read as negative
                 return std::nullopt;
             qint64 size = 0;
             if (*serial >= 13 && *serial % 2 == 1) {
