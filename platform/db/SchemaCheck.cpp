@@ -155,7 +155,7 @@ class FirstPageReader {
         const qint64 end = at + *payload;
         qint64 header = at;
         const auto headerSize = varint(header, end);
-        if (!headerSize || *headerSize < 1 || at + *headerSize > end)
+        if (!headerSize || *headerSize < 1 || *headerSize > end - at)
             return std::nullopt;
         // type, name, tbl_name, rootpage, sql
         QString texts[5];
