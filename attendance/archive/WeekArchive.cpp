@@ -376,9 +376,8 @@ RestoreResult restoreWeek(db::Database& company, const CompanySettings& s, const
                           const ArchiveWeek& w) {
     // A move of the week cut off earlier is finished or undone first.
     settleArchiveMoves(company, QFileInfo(path).absolutePath());
-    if (!QFile::exists(path))
-        throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    // Read before the company file is locked.
+    // Read before the company file is locked (a missing file raises
+    // FileNotFound).
     ArchiveRows rows = readArchive(path, archiveKey(company), s);
     std::optional<PendingMove> move;
     RestoreResult r;
