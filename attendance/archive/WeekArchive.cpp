@@ -177,7 +177,7 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
     } catch (...) {
         if (move)
             move->abandon();
-        QFile::remove(side);
+        db::removeDatabaseFile(side); // with a journal a failed write left
         throw;
     }
     move->finish();

@@ -151,11 +151,7 @@ bool hasPlainHeader(sqlite3_file* f) {
 // journals the engine kept for it.
 QString rekeyedCopyOf(const QString& path) { return path + QStringLiteral(".newkey"); }
 
-void removeRekeyedCopy(const QString& path) {
-    const QByteArray copy = QFile::encodeName(rekeyedCopyOf(path));
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        ::unlink((copy + suffix).constData());
-}
+void removeRekeyedCopy(const QString& path) { removeDatabaseFile(rekeyedCopyOf(path)); }
 
 // Each connection is used by one thread at a time (every thread opens its
 // own), so the engine needs no lock of its own around a connection, nor the
@@ -176,6 +172,12 @@ void setKey(sqlite3* db, const QString& password) {
 }
 
 } // namespace
+
+void removeDatabaseFile(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((file + suffix).constData());
+}
 
 QString passwordFromConnect(const QString& connect) {
     // The password is the last setting and runs to the end of the text, so
