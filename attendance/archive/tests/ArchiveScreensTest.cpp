@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,30 +95,46 @@ TEST_F(ArchiveScreens, ArchiveAndUndoAWeekAndNothingStaysChosen) {
     EXPECT_EQ(again.weekList()->count(), 1);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance]")), 1);
 
-    // Two archives to restore: after the first, nothing stays chosen either.
-    frmArchive second;
-    plax::test::showActive(&second);
-    pick(second, 0);
-    click(&second, "cmdArchive");
+    // Two archives to restore. The Archive screen goes by its window.
+    QPointer<frmArchive> second = new frmArchive;
+    plax::test::showActive(second);
+    pick(*second, 0);
+    click(second, "cmdArchive");
     EXPECT_EQ(r.texts().last(), QStringLiteral("Week was archived successfully."));
+    second->close();
+    plax::test::waitUntil([&] { return !second; });
 
-    frmUnarchive undo;
-    plax::test::showActive(&undo);
-    ASSERT_EQ(undo.weekList()->count(), 2);
-    const QString first = kMon.toShortDate() + QStringLiteral(" --> ") + kMon.addDays(6).toShortDate();
-    EXPECT_TRUE(undo.weekList()->findItems(first, Qt::MatchExactly).size() == 1);
-    click(&undo, "cmdUnArchive");
-    EXPECT_EQ(r.texts().last(), QStringLiteral("No week selected!"));
-    pick(undo, undo.weekList()->row(undo.weekList()->findItems(first, Qt::MatchExactly)[0]));
-    click(&undo, "cmdUnArchive");
-    EXPECT_EQ(r.texts().last(), QStringLiteral("Unarchived operation was successful."));
-    EXPECT_EQ(undo.weekList()->count(), 1);
-    EXPECT_TRUE(undo.weekList()->selectedItems().isEmpty());
-    click(&undo, "cmdUnArchive");
-    EXPECT_EQ(r.texts().last(), QStringLiteral("No week selected!"));
-    EXPECT_EQ(undo.weekList()->count(), 1);
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE Recalculate = 1")), 2);
+    // By keyboard alone, one week after the other: Down chooses the week
+    // with the focus frame, Tab to Undo, Enter, Shift+Tab back to the list.
+    // After each, nothing stays chosen: Enter on Undo again restores
+    // nothing. The screen goes by its Close button.
+    QPointer<frmUnarchive> undo = new frmUnarchive;
+    plax::test::showActive(undo);
+    QListWidget* weeks = undo->weekList();
+    ASSERT_EQ(weeks->count(), 2);
+    for (int left = 1; left >= 0; --left) {
+        ASSERT_TRUE(weeks->hasFocus());
+        QTest::keyClick(weeks, Qt::Key_Down);
+        QTest::keyClick(weeks, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(r.texts().last(), QStringLiteral("Unarchived operation was successful."));
+        EXPECT_EQ(weeks->count(), left);
+        EXPECT_TRUE(weeks->selectedItems().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(r.texts().last(), QStringLiteral("No week selected!"));
+        EXPECT_EQ(weeks->count(), left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    }
+    QTest::keyClick(weeks, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdClose"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    plax::test::waitUntil([&] { return !undo; });
+
+    // Every row is back, once, marked for the hours engine; no archive is left.
+    EXPECT_TRUE(QDir(archiveFolder(c.dir())).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance]")), 3);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE Recalculate = 1")), 3);
 }
 
 // A failure shows the screen's message and what failed, naming the file
