@@ -12,6 +12,17 @@ namespace plax::archive {
 using ui::Buttons;
 using ui::Icon;
 
+namespace {
+
+// The error box of a move that failed: the screen's message, and under it
+// what failed, which names the file when a file failed (a full disk, an
+// archive that cannot be read).
+void showFailure(const QString& message, const std::exception& e) {
+    ShowError(QString(), message + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), errorNumberOf(e));
+}
+
+} // namespace
+
 bool ArchiveSelectedWeek(db::Database* company, const CompanySettings& s, const QString& appPath,
                          const QString& entry) {
     if (entry.isEmpty()) {
@@ -43,7 +54,7 @@ bool ArchiveSelectedWeek(db::Database* company, const CompanySettings& s, const 
             throw db::DbError(db::err::CannotStart, QStringLiteral("No company database is open."));
         archiveWeek(*company, s, path, *week);
     } catch (const std::exception& e) {
-        ShowError(QString(), QStringLiteral("Unable to arhive the week."), errorNumberOf(e));
+        showFailure(QStringLiteral("Unable to arhive the week."), e);
         return false;
     }
     ui::MsgBox(QStringLiteral("Week was archived successfully."), Buttons::OK, Icon::Information);
@@ -65,7 +76,7 @@ bool UnarchiveSelectedWeek(db::Database* company, const CompanySettings& s, cons
             throw db::DbError(db::err::CannotStart, QStringLiteral("No company database is open."));
         restoreWeek(*company, s, archivePath(appPath, week->first), *week);
     } catch (const std::exception& e) {
-        ShowError(QString(), QStringLiteral("Unarchive operation was NOT successful!"), errorNumberOf(e));
+        showFailure(QStringLiteral("Unarchive operation was NOT successful!"), e);
         return false;
     }
     ui::MsgBox(QStringLiteral("Unarchived operation was successful."), Buttons::OK, Icon::Information);

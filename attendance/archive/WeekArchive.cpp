@@ -3,6 +3,7 @@
 #include "core/schema/CompanySchema.h"
 #include "core/types/WorkWeek.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -144,7 +145,13 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
         Recordset absences = company.openRecordset(
             QStringLiteral("SELECT %1 FROM Absence WHERE %2 ORDER BY EmpID, TDate").arg(kAbsenceColumns, kDateRows),
             dates);
-        writeArchive(side, s, archiveKeyToWrite(company), attendance, absences);
+        const QString key = archiveKeyToWrite(company);
+        try {
+            writeArchive(side, s, key, attendance, absences);
+        } catch (const DbError& e) { // a full disk, a folder that cannot be written
+            throw DbError(e.number(), QStringLiteral("Could not write '%1': %2")
+                                          .arg(QDir::toNativeSeparators(path), e.description()));
+        }
         moveStep(MoveStep::FileWritten);
 
         // The worked hours of the week, found employee by employee on the
@@ -170,7 +177,7 @@ ArchiveCounts archiveWeek(db::Database& company, const CompanySettings& s, const
     } catch (...) {
         if (move)
             move->abandon();
-        QFile::remove(side);
+        db::removeDatabaseFile(side); // with a journal a failed write left
         throw;
     }
     move->finish();
@@ -369,9 +376,8 @@ RestoreResult restoreWeek(db::Database& company, const CompanySettings& s, const
                           const ArchiveWeek& w) {
     // A move of the week cut off earlier is finished or undone first.
     settleArchiveMoves(company, QFileInfo(path).absolutePath());
-    if (!QFile::exists(path))
-        throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    // Read before the company file is locked.
+    // Read before the company file is locked (a missing file raises
+    // FileNotFound).
     ArchiveRows rows = readArchive(path, archiveKey(company), s);
     std::optional<PendingMove> move;
     RestoreResult r;

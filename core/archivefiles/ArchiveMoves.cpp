@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 

@@ -65,13 +65,10 @@ DbError makeError(sqlite3* db, int rc, const QString& sql, const QString& path) 
         return DbError(err::Locked, QStringLiteral("Could not update; currently locked."));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        return DbError(err::Damaged, QStringLiteral("Cannot open database '%1'. It may not be a database that "
-                                                    "your application recognizes, or the file may be corrupt.")
-                                         .arg(path));
+        return fileError(err::Damaged, path);
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-        return DbError(err::CannotStart,
-                       QStringLiteral("The database engine cannot use the file '%1': %2").arg(path, msg));
+        return fileError(err::CannotStart, path, msg);
     case SQLITE_INTERRUPT: // only a file others can plant is bounded (PlantedFile.h)
         return DbError(err::Damaged, QStringLiteral("Reading '%1' was stopped: it took longer than a database "
                                                     "of its size can.")
@@ -151,11 +148,7 @@ bool hasPlainHeader(sqlite3_file* f) {
 // journals the engine kept for it.
 QString rekeyedCopyOf(const QString& path) { return path + QStringLiteral(".newkey"); }
 
-void removeRekeyedCopy(const QString& path) {
-    const QByteArray copy = QFile::encodeName(rekeyedCopyOf(path));
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        ::unlink((copy + suffix).constData());
-}
+void removeRekeyedCopy(const QString& path) { removeDatabaseFile(rekeyedCopyOf(path)); }
 
 // Each connection is used by one thread at a time (every thread opens its
 // own), so the engine needs no lock of its own around a connection, nor the
@@ -176,6 +169,31 @@ void setKey(sqlite3* db, const QString& password) {
 }
 
 } // namespace
+
+DbError fileError(int number, const QString& path, const QString& reason) {
+    switch (number) {
+    case err::FileNotFound:
+        return DbError(number, QStringLiteral("Could not find file '%1'.").arg(path));
+    case err::NoPermission:
+        return DbError(number, QStringLiteral("The database engine cannot open the file '%1'. It is already "
+                                              "opened exclusively by another user, or you need permission to "
+                                              "view its data.")
+                                   .arg(path));
+    case err::Damaged:
+        return DbError(number, QStringLiteral("Cannot open database '%1'. It may not be a database that your "
+                                              "application recognizes, or the file may be corrupt.")
+                                   .arg(path));
+    default:
+        return DbError(err::CannotStart,
+                       QStringLiteral("The database engine cannot use the file '%1': %2").arg(path, reason));
+    }
+}
+
+void removeDatabaseFile(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((file + suffix).constData());
+}
 
 QString passwordFromConnect(const QString& connect) {
     // The password is the last setting and runs to the end of the text, so
@@ -264,12 +282,9 @@ std::unique_ptr<Database> Database::openKeyed(const QString& path, bool exclusiv
                                               const QString& password) {
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists() || !fi.isFile())
-        throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        throw fileError(err::FileNotFound, path);
     if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
-        throw DbError(err::NoPermission,
-                      QStringLiteral("The database engine cannot open the file '%1'. It is already opened "
-                                     "exclusively by another user, or you need permission to view its data.")
-                          .arg(path));
+        throw fileError(err::NoPermission, path);
 
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;

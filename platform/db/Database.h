@@ -182,6 +182,10 @@ void bindAll(Database& db, sqlite3_stmt* st, const Params& params);
 // The value of column `i` of the current row.
 Value columnValue(sqlite3_stmt* st, int i);
 
+// Removes the database file at `path` with the journals the engine keeps
+// beside it, where there are any (a copy or a file being built, cut short).
+void removeDatabaseFile(const QString& path);
+
 // The password of ";pwd=secret" (case of "pwd" ignored): everything after
 // "pwd=" to the end of the text, so a password may hold ";" and "=".
 QString passwordFromConnect(const QString& connect);

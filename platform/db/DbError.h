@@ -49,6 +49,11 @@ private:
     QString column_;
 };
 
+// The engine's error `number` about the file at `path`, in its words:
+// FileNotFound, NoPermission, Damaged (no database it recognises), and
+// CannotStart for any other failure, saying `reason`.
+DbError fileError(int number, const QString& path, const QString& reason = QString());
+
 // The engine's error for a value that does not read as what it must be (a
 // date that is not a date, a stored time that is not a time).
 inline DbError typeMismatch() {

@@ -1,5 +1,7 @@
 #include "MemoryFile.h"
 
+#include "PlantedFile.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,9 +10,6 @@
 
 namespace plax::db::planted {
 namespace {
-
-// The largest file the engine may write to a sink.
-constexpr qint64 kSinkLimit = qint64(256) << 20;
 
 struct MemoryFile {
     sqlite3_file base; // first: the engine sees this
@@ -42,7 +41,7 @@ int fileRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
 
 int fileWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
     Content& c = contentOf(f);
-    if (!c.sink || offset + amount > kSinkLimit)
+    if (!c.sink || offset + amount > kPlantedFileLimit) // the copy of a file read whole
         return SQLITE_READONLY;
     if (c.bytes.size() < offset + amount)
         c.bytes.resize(qsizetype(offset + amount), '\0');

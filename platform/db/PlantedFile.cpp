@@ -38,25 +38,16 @@ constexpr qint64 kBaseSteps = 2'000'000;
 constexpr qint64 kStepsPerByte = 64;
 constexpr int kStepsPerCheck = 1000;
 
-DbError notRecognised(const QString& path) {
-    return DbError(err::Damaged,
-                   QStringLiteral("Cannot open database '%1'. It may not be a database that your "
-                                  "application recognizes, or the file may be corrupt.")
-                       .arg(path));
-}
+DbError notRecognised(const QString& path) { return fileError(err::Damaged, path); }
 
 // ---- reading the file whole ------------------------------------------------
 
 DbError readFailure(const QString& path, int code) {
     if (code == ENOENT || code == ENOTDIR)
-        return DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        return fileError(err::FileNotFound, path);
     if (code == EACCES || code == EPERM)
-        return DbError(err::NoPermission,
-                       QStringLiteral("The database engine cannot open the file '%1'. It is already opened "
-                                      "exclusively by another user, or you need permission to view its data.")
-                           .arg(path));
-    return DbError(err::CannotStart, QStringLiteral("The database engine cannot use the file '%1': %2")
-                                         .arg(path, QString::fromLocal8Bit(std::strerror(code))));
+        return fileError(err::NoPermission, path);
+    return fileError(err::CannotStart, path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
 FileStamp stampOf(const struct stat& st) {

@@ -155,14 +155,14 @@ class FirstPageReader {
         const qint64 end = at + *payload;
         qint64 header = at;
         const auto headerSize = varint(header, end);
-        if (!headerSize || *headerSize < 1 || at + *headerSize > end)
+        if (!headerSize || *headerSize < 1 || *headerSize > end - at)
             return std::nullopt;
         // type, name, tbl_name, rootpage, sql
         QString texts[5];
         qint64 body = at + *headerSize;
         for (int column = 0; column < 5; ++column) {
             const auto serial = varint(header, at + *headerSize);
-            if (!serial)
+            if (!serial || *serial < 0) // a nine-byte varint may read as negative
                 return std::nullopt;
             qint64 size = 0;
             if (*serial >= 13 && *serial % 2 == 1) {

@@ -110,11 +110,7 @@ int main(int argc, char** argv) {
     // Built under a side name and put in place only when complete, so a
     // run cut short never leaves a half-built company under the name.
     const QString side = plax::files::sideNameOf(path);
-    const auto removeSide = [&side] {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(side + QLatin1String(suffix));
-    };
-    removeSide(); // what a run cut short left
+    plax::db::removeDatabaseFile(side); // what a run cut short left
     try {
         {
             auto db = plax::schema::createCompanyDatabase(side, password);
@@ -126,7 +122,7 @@ int main(int argc, char** argv) {
         }
         putInPlace(side, path);
     } catch (const std::exception& e) {
-        removeSide();
+        plax::db::removeDatabaseFile(side);
         std::fprintf(stderr, "mkcompany: %s\n", e.what());
         return 1;
     }

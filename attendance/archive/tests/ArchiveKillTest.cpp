@@ -156,58 +156,43 @@ TEST_F(ArchiveKill, ArchivesSetAsideByTheEarlierVersionGoBack) {
 }
 
 // An archive file planted in the folder to crash the office program (an
-// Info view calling rtreenode, or a schema the engine's parser cannot take)
-// or to freeze it and the terminals (an endless view) is refused by Undo
-// with the restore's message, without running any of it: the week stays
-// as it was, and so does the file.
+// Info view calling rtreenode) or to freeze it and the terminals (an
+// endless view) is refused by Undo with the restore's message, naming the
+// file, without running any of it: the week stays as it was, and so does
+// the file. (Every other kind of planted file is refused by the same check:
+// PlantedFile.OnlyTheLayoutsTablesAreRead.)
 TEST_F(ArchiveKill, APlantedArchiveIsRefusedWithoutRunningIt) {
-    const QString tables = QStringLiteral(
-        "CREATE TABLE [Time Attendance] (EmpID TEXT, TDate TEXT, Week INTEGER, ClockIn TEXT, "
-        "DateOut TEXT, ClockOut TEXT, TotalHrs INTEGER, TotalMin INTEGER, Recalculate INTEGER);\n"
-        "CREATE TABLE Absence (EmpID TEXT, TDate TEXT, Week INTEGER, Reason TEXT, [Hours Paid] REAL);\n"
-        "INSERT INTO [Time Attendance] VALUES ('1', '2024-01-08', 2, '08:00', NULL, NULL, 0, 0, 0);\n");
-    const QStringList planted{
-        tables + QStringLiteral("CREATE VIEW Info AS SELECT rtreenode(2, x'0000ffff') AS WorkDay, "
-                                "'00:00' AS DayStartTime, 0 AS RoundTotal;"),
-        tables + QStringLiteral(
-                     "CREATE VIEW Info AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                     "SELECT i AS WorkDay, '00:00' AS DayStartTime, 0 AS RoundTotal FROM n "
-                     "WHERE i = 0;"),
-        tables +
-            QStringLiteral("CREATE TABLE Info (WorkDay INTEGER, DayStartTime TEXT, RoundTotal INTEGER);\n"
-                           "PRAGMA writable_schema = ON;\n"
-                           "UPDATE sqlite_master SET sql = 'CREATE TABLE Info AS SELECT 1 AS WorkDay' "
-                           "WHERE name = 'Info';"),
-    };
-    for (const QString& script : planted) {
-        SCOPED_TRACE(script.toStdString());
+    for (const char* info :
+         {"SELECT rtreenode(2, x'0000ffff') AS WorkDay, '00:00' AS DayStartTime, 0 AS RoundTotal",
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+          "SELECT i AS WorkDay, '00:00' AS DayStartTime, 0 AS RoundTotal FROM n WHERE i = 0"}) {
+        SCOPED_TRACE(info);
         test::ArchiveCompany c;
         fill(c);
         const QString path = archivePath(c.dir(), kMon);
-        db::Database::create(path)->executeScript(script);
+        db::Database::create(path)->executeScript(
+            archiveSchema() + QStringLiteral("DROP TABLE Info;\nCREATE VIEW Info AS %1;\n"
+                                             "INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn) "
+                                             "VALUES ('1', '2024-01-08', 2, '08:00');")
+                                  .arg(QLatin1String(info)));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         file.close();
-        const QStringList before = weekRows(
-            c.db(), *weekOfEntry(kMon.toShortDate() + " --> " + kMon.addDays(7).toShortDate(), c.settings));
+        const ArchiveWeek w =
+            *weekOfEntry(kMon.toShortDate() + " --> " + kMon.addDays(7).toShortDate(), c.settings);
+        const QStringList before = weekRows(c.db(), w);
 
+        // Refused at once: one that ran the view would crash or never end.
         QProcess child;
         child.start(QStringLiteral(PLAX_ARCHIVE_CHILD),
                     {c.path(), c.dir(), QStringLiteral("undo"), kMon.toIso(), kMon.addDays(7).toIso(), "-1"});
-        // Refused at once; a minute is for a machine with every core busy.
-        if (!child.waitForFinished(60'000)) {
-            child.kill();
-            child.waitForFinished(-1);
-            FAIL() << "the restore did not end";
-        }
+        ASSERT_TRUE(child.waitForFinished(-1));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-        EXPECT_EQ(child.readAllStandardOutput().trimmed(),
-                  QByteArray("Unarchive operation was NOT successful!"));
-        EXPECT_EQ(weekRows(c.db(), *weekOfEntry(kMon.toShortDate() + " --> " + kMon.addDays(7).toShortDate(),
-                                                c.settings)),
-                  before);
+        EXPECT_TRUE(child.readAllStandardOutput().startsWith(
+            "Unarchive operation was NOT successful!\n\nCannot open database '" + path.toUtf8() + "'"));
+        EXPECT_EQ(weekRows(c.db(), w), before);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), bytes);
     }

@@ -5,10 +5,13 @@
 #include "core/common/Globals.h"
 #include "platform/ui/Dialogs.h"
 #include "testing/ScreenEvents.h"
+#include "testing/SmallDisk.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,50 +95,101 @@ TEST_F(ArchiveScreens, ArchiveAndUndoAWeekAndNothingStaysChosen) {
     EXPECT_EQ(again.weekList()->count(), 1);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance]")), 1);
 
-    // Two archives to restore: after the first, nothing stays chosen either.
-    frmArchive second;
-    plax::test::showActive(&second);
-    pick(second, 0);
-    click(&second, "cmdArchive");
+    // Two archives to restore. The Archive screen goes by its window.
+    QPointer<frmArchive> second = new frmArchive;
+    plax::test::showActive(second);
+    pick(*second, 0);
+    click(second, "cmdArchive");
     EXPECT_EQ(r.texts().last(), QStringLiteral("Week was archived successfully."));
+    second->close();
+    plax::test::waitUntil([&] { return !second; });
 
-    frmUnarchive undo;
-    plax::test::showActive(&undo);
-    ASSERT_EQ(undo.weekList()->count(), 2);
-    const QString first = kMon.toShortDate() + QStringLiteral(" --> ") + kMon.addDays(6).toShortDate();
-    EXPECT_TRUE(undo.weekList()->findItems(first, Qt::MatchExactly).size() == 1);
-    click(&undo, "cmdUnArchive");
-    EXPECT_EQ(r.texts().last(), QStringLiteral("No week selected!"));
-    pick(undo, undo.weekList()->row(undo.weekList()->findItems(first, Qt::MatchExactly)[0]));
-    click(&undo, "cmdUnArchive");
-    EXPECT_EQ(r.texts().last(), QStringLiteral("Unarchived operation was successful."));
-    EXPECT_EQ(undo.weekList()->count(), 1);
-    EXPECT_TRUE(undo.weekList()->selectedItems().isEmpty());
-    click(&undo, "cmdUnArchive");
-    EXPECT_EQ(r.texts().last(), QStringLiteral("No week selected!"));
-    EXPECT_EQ(undo.weekList()->count(), 1);
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE Recalculate = 1")), 2);
+    // By keyboard alone, one week after the other: Down chooses the week
+    // with the focus frame, Tab to Undo, Enter, Shift+Tab back to the list.
+    // After each, nothing stays chosen: Enter on Undo again restores
+    // nothing. The screen goes by its Close button.
+    QPointer<frmUnarchive> undo = new frmUnarchive;
+    plax::test::showActive(undo);
+    QListWidget* weeks = undo->weekList();
+    ASSERT_EQ(weeks->count(), 2);
+    for (int left = 1; left >= 0; --left) {
+        ASSERT_TRUE(weeks->hasFocus());
+        QTest::keyClick(weeks, Qt::Key_Down);
+        QTest::keyClick(weeks, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(r.texts().last(), QStringLiteral("Unarchived operation was successful."));
+        EXPECT_EQ(weeks->count(), left);
+        EXPECT_TRUE(weeks->selectedItems().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(r.texts().last(), QStringLiteral("No week selected!"));
+        EXPECT_EQ(weeks->count(), left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    }
+    QTest::keyClick(weeks, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdClose"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    plax::test::waitUntil([&] { return !undo; });
+
+    // Every row is back, once, marked for the hours engine; no archive is left.
+    EXPECT_TRUE(QDir(archiveFolder(c.dir())).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance]")), 3);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE Recalculate = 1")), 3);
 }
 
-TEST_F(ArchiveScreens, FailuresShowTheirMessages) {
+// A failure shows the screen's message and what failed, naming the file
+// where a file failed; the entry stays and nothing is moved: an archive
+// that is missing, one that ends before the size it gave (as a file on a
+// share that goes away does), a week the company file refuses to give up,
+// and a disk that fills up while the archive is written, which leaves no
+// part of it.
+TEST_F(ArchiveScreens, FailuresShowTheirMessagesNamingTheFile) {
+    const QString path = archivePath(c.dir(), kMon);
+    const QString rows = QStringLiteral("SELECT count(*) FROM [Time Attendance]");
     frmUnarchive undo;
     undo.weekList()->addItem(kMon.toShortDate() + QStringLiteral(" --> ") + kMon.addDays(6).toShortDate());
-    undo.weekList()->setCurrentRow(0);
-    click(&undo, "cmdUnArchive"); // no such file
-    ASSERT_NE(r.last(), nullptr);
-    EXPECT_EQ(r.last()->text, QStringLiteral("Unarchive operation was NOT successful!"));
+    pick(undo, 0);
+    click(&undo, "cmdUnArchive");
+    EXPECT_EQ(r.texts().last(),
+              "Unarchive operation was NOT successful!\n\nCould not find file '" + path + "'.");
     EXPECT_TRUE(r.last()->title.startsWith(QStringLiteral("Zelto Error#: ")));
+    const QString cutShort = QStringLiteral("/sys/devices/system/cpu/online"); // says 4096 bytes, gives a few
+    QDir().mkpath(archiveFolder(c.dir()));
+    if (QFile::exists(cutShort) && QFile::link(cutShort, path)) {
+        click(&undo, "cmdUnArchive");
+        EXPECT_EQ(r.texts().last(), "Unarchive operation was NOT successful!\n\nThe database engine cannot "
+                                    "use the file '" + path + "': Input/output error");
+        QFile::remove(path);
+    }
     EXPECT_EQ(undo.weekList()->count(), 1);
+    EXPECT_EQ(c.count(rows), 2);
 
     frmArchive archive;
-    archive.weekList()->setCurrentRow(0);
+    pick(archive, 0);
     c.db().executeScript(QStringLiteral(
         "CREATE TRIGGER stop BEFORE DELETE ON [Time Attendance] BEGIN SELECT RAISE(ABORT, 'no'); END;"));
     click(&archive, "cmdArchive");
-    EXPECT_EQ(r.last()->text, QStringLiteral("Unable to arhive the week."));
+    EXPECT_EQ(r.texts().last(), QStringLiteral("Unable to arhive the week.\n\nno"));
     EXPECT_EQ(archive.weekList()->count(), 2);
-    EXPECT_FALSE(QFile::exists(archivePath(c.dir(), kMon)));
+    EXPECT_FALSE(QFile::exists(path));
+    c.db().executeScript(QStringLiteral("DROP TRIGGER stop;"));
+
+    test::SmallDisk disk(256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    for (int i = 0; i < 1000; ++i)
+        c.shift(QStringLiteral("E%1").arg(i), kMon, "08:00", 2, kMon, "16:00", 8, 0);
+    AppPath = disk.dir();
+    QDir().mkpath(archiveFolder(AppPath));
+    disk.fill(16 * 1024);
+    pick(archive, 0);
+    click(&archive, "cmdArchive");
+    EXPECT_EQ(r.texts().last(),
+              "Unable to arhive the week.\n\nCould not write '" + archivePath(AppPath, kMon) +
+                  "': database or disk is full");
+    EXPECT_EQ(archive.weekList()->count(), 2);
+    EXPECT_EQ(c.count(rows), 1002);
+    EXPECT_EQ(QDir(archiveFolder(AppPath)).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <sys/stat.h>
 
 using namespace plax;
@@ -28,14 +26,14 @@ QStringList copiesBeside(const QString& path) {
     return QDir(fi.absolutePath()).entryList({fi.fileName() + "*"}, QDir::Files | QDir::Hidden).filter(".newkey");
 }
 
-// Types `text` key by key into `w`; a letter beyond ASCII comes as a key
-// of a keyboard layout that has it.
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
+// Types key by key where the focus is (test::typeKeys); a letter beyond
+// ASCII comes as a key of a keyboard layout that has it.
+void typeKeys(const QString& keys) {
+    for (const QChar c : keys) {
         if (c.unicode() < 0x80)
-            QTest::keyClicks(w, QString(c));
+            test::typeKeys(QString(c));
         else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), {});
     }
 }
 
@@ -62,7 +60,6 @@ protected:
         f = new frmDBPswd;
         f->show();
     }
-    void closed() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     bool opensWith(const QString& pw) {
         try {
             company.reopen(pw);
@@ -74,48 +71,65 @@ protected:
     }
 };
 
-TEST_F(PasswordScreen, SetOnAnUnprotectedDatabaseThenClear) {
+// By keyboard alone, as a clerk does it: a password of any characters
+// (";" and "=", which a connect text uses between its settings, quotes,
+// blanks, letters beyond ASCII) is set whole and the screen closes. The
+// program goes on with a shared connection, so another program (the clock
+// terminal) opens and writes with the new password meanwhile. The next
+// start takes it at the logon and refuses what stands before its ";"; the
+// screen's other tab clears it, and the start after needs none.
+TEST_F(PasswordScreen, SetByKeyboardOnAnUnprotectedDatabaseThenClear) {
+    const QString pw = QStringLiteral("x;y = \"Gr\u00fc\u00dfe\" 'z'");
     f->setAttribute(Qt::WA_DeleteOnClose);
     EXPECT_EQ(f->windowTitle(), "Setup: Password");
-    f->txtNewPWSet->setText("Tiger7");
-    f->txtVerifyPWSet->setText("Tiger7");
-    f->cmdSet->click();
-    closed();
-    EXPECT_FALSE(f);
-    EXPECT_TRUE(boxes.messages.empty());
-    EXPECT_EQ(CompanyDbPassword, "Tiger7");
+    test::showActive(f);
+    // From the tabs: the existing password (none), the new one twice, Set.
+    typeKeys("\t\t" + pw + "\t" + pw + "\t");
+    ASSERT_EQ(QApplication::focusWidget(), f->cmdSet);
+    QTest::keyClick(f->cmdSet, Qt::Key_Space);
+    test::waitUntil([&] { return !f; });
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(CompanyDbPassword, pw);
     ASSERT_TRUE(CompanyDb && CompanyDb->isOpen());
-    // The program keeps working on a shared connection: another program
-    // (the clock terminal) opens and writes with the new password meanwhile.
     EXPECT_FALSE(CompanyDb->isExclusive());
     EXPECT_FALSE(opensWith(""));
-    ASSERT_TRUE(opensWith("Tiger7"));
-    company.reopen("Tiger7")->execute("INSERT INTO Department (DepartmentNo, Description) VALUES ('77', 'Dock')");
+    ASSERT_TRUE(opensWith(pw));
+    company.reopen(pw)->execute("INSERT INTO Department (DepartmentNo, Description) VALUES ('77', 'Dock')");
     EXPECT_EQ(CompanyDb->openRecordset("SELECT * FROM Department WHERE DepartmentNo = '77'").recordCount(), 1);
 
-    // The next start needs the password.
     CloseDb();
     Main(company.dir() + "elsewhere/");
-    EXPECT_TRUE(visibleWindow<frmLogon>());
+    QPointer<frmLogon> logon = visibleWindow<frmLogon>();
+    ASSERT_TRUE(logon);
     EXPECT_FALSE(mainWindow());
-    visibleWindow<frmLogon>()->close();
-    closed();
-    openCompanyDb("Tiger7");
+    test::showActive(logon);
+    ASSERT_EQ(QApplication::focusWidget(), logon->txtPassword);
+    typeKeys("x\n");
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 3031");
+    typeKeys(pw + "\n"); // over the selected "x"
+    test::waitUntil([&] { return !logon; });
+    ASSERT_TRUE(mainWindow());
+    EXPECT_EQ(CompanyDbPassword, pw);
 
-    // Clearing turns the protection off.
     f = new frmDBPswd;
     f->setAttribute(Qt::WA_DeleteOnClose);
-    f->txtOldPswdClear->setText("Tiger7");
-    f->cmdClear->click();
-    closed();
-    EXPECT_FALSE(f);
+    test::showActive(f);
+    // From the tabs: Right to the Clear tab, Tab to its box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->txtOldPswdClear);
+    typeKeys(pw + "\t");
+    QTest::keyClick(f->cmdClear, Qt::Key_Space);
+    test::waitUntil([&] { return !f; });
+    EXPECT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(CompanyDbPassword, "");
     EXPECT_TRUE(opensWith(""));
     CloseDb();
     Main(company.dir() + "elsewhere/");
     EXPECT_TRUE(mainWindow());
     EXPECT_FALSE(visibleWindow<frmLogon>());
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_EQ(boxes.messages.size(), 1u);
 }
 
 TEST_F(PasswordScreen, MismatchedVerificationChangesNothing) {
@@ -131,6 +145,8 @@ TEST_F(PasswordScreen, MismatchedVerificationChangesNothing) {
     EXPECT_TRUE(opensWith(""));
 }
 
+// However the screen is closed after a failed change (its window, its
+// Close button), the database is open again with the password in force.
 TEST_F(PasswordScreen, WrongExistingPasswordKeepsTheOldOneAndCloseReopens) {
     // Protect it first, then try to change it with a wrong old password.
     f->txtNewPWSet->setText("first");
@@ -150,15 +166,21 @@ TEST_F(PasswordScreen, WrongExistingPasswordKeepsTheOldOneAndCloseReopens) {
     EXPECT_TRUE(f && f->isVisible());
     EXPECT_FALSE(CompanyDb);
     EXPECT_EQ(CompanyDbPassword, "first");
+    f->close();
+    test::waitUntil([&] { return !f; });
+    ASSERT_TRUE(CompanyDb && CompanyDb->isOpen());
 
+    f = new frmDBPswd;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    test::showActive(f);
     f->txtOldPswdClear->setText("also wrong");
     f->cmdClear->click();
     EXPECT_EQ(boxes.messages.size(), 2u);
     EXPECT_TRUE(f);
+    EXPECT_FALSE(CompanyDb);
 
-    f->cmdClose->click();
-    closed();
-    EXPECT_FALSE(f);
+    QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+    test::waitUntil([&] { return !f; });
     ASSERT_TRUE(CompanyDb && CompanyDb->isOpen());
     EXPECT_FALSE(CompanyDb->isExclusive());
     EXPECT_TRUE(opensWith("first"));
@@ -178,53 +200,6 @@ TEST_F(PasswordScreen, RefusedWhileTheTerminalHasTheFileOpen) {
     f->cmdClose->click();
     ASSERT_TRUE(CompanyDb);
     EXPECT_EQ(CompanyDb->openRecordset("SELECT * FROM Department WHERE DepartmentNo = '2'").recordCount(), 1);
-    EXPECT_TRUE(opensWith(""));
-}
-
-// A password of any characters (";" and "=", which a connect text uses
-// between its settings, quotes, blanks, letters beyond ASCII) is set whole:
-// the next start takes it at the logon and refuses what stands before its
-// ";", and the password screen clears it with it.
-TEST_F(PasswordScreen, APasswordOfAnyCharactersIsSetAndTakenWhole) {
-    const QString pw = QStringLiteral("x;y = \"Gr\u00fc\u00dfe\" 'z'");
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    test::showActive(f);
-    typeText(f->txtNewPWSet, pw);
-    typeText(f->txtVerifyPWSet, pw);
-    QTest::mouseClick(f->cmdSet, Qt::LeftButton);
-    closed();
-    EXPECT_FALSE(f);
-    EXPECT_TRUE(boxes.messages.empty()) << boxes.texts().join(" | ").toStdString();
-    EXPECT_EQ(CompanyDbPassword, pw);
-    EXPECT_TRUE(CompanyDb && CompanyDb->isOpen());
-
-    CloseDb();
-    Main(company.dir() + "elsewhere/");
-    QPointer<frmLogon> logon = visibleWindow<frmLogon>();
-    ASSERT_TRUE(logon);
-    QTest::keyClicks(logon->txtPassword, "x");
-    QTest::keyClick(logon->txtPassword, Qt::Key_Return);
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].title, "Zelto Error#: 3031");
-    typeText(logon->txtPassword, pw); // over the selected "x"
-    QTest::keyClick(logon->txtPassword, Qt::Key_Return);
-    closed();
-    EXPECT_FALSE(logon);
-    ASSERT_TRUE(mainWindow());
-    EXPECT_EQ(CompanyDbPassword, pw);
-
-    f = new frmDBPswd;
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    test::showActive(f);
-    QTabBar* tabs = f->SSTab1->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    ASSERT_TRUE(f->txtOldPswdClear->isVisible());
-    typeText(f->txtOldPswdClear, pw);
-    QTest::mouseClick(f->cmdClear, Qt::LeftButton);
-    closed();
-    EXPECT_FALSE(f);
-    EXPECT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(CompanyDbPassword, "");
     EXPECT_TRUE(opensWith(""));
 }
 
@@ -283,8 +258,7 @@ TEST_F(PasswordScreen, AChangeKilledAnywhereLeavesOnePasswordAndNoCopy) {
             if (QPointer<frmLogon> logon = visibleWindow<frmLogon>()) {
                 QTest::keyClicks(logon->txtPassword, secret);
                 QTest::keyClick(logon->txtPassword, Qt::Key_Return);
-                closed();
-                EXPECT_FALSE(logon);
+                test::waitUntil([&] { return !logon; });
             }
             ASSERT_TRUE(mainWindow()) << boxes.texts().join(" | ").toStdString();
             EXPECT_TRUE(CompanyDbPassword == from || CompanyDbPassword == to);

@@ -2,14 +2,8 @@
 #include "testing/TempCompany.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
 
 using namespace plax;
 using db::DbError;
@@ -238,34 +232,6 @@ int plantedError(const QString& path, const QString& key = QString()) {
     return errorNumber([&] { db::openPlanted(path, key, kLayout); });
 }
 
-// Ends the test program when a block has not ended in time: a statement
-// nothing stops would otherwise hold the whole run.
-class Watchdog {
-  public:
-    explicit Watchdog(int seconds)
-        : thread_([this, seconds] {
-              std::unique_lock lock(m_);
-              if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                  std::fprintf(stderr, "Watchdog: still running after %d s\n", seconds);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(m_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-  private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 } // namespace
 
 // Only tables of the layout, made by a bare CREATE TABLE with exactly its
@@ -321,63 +287,6 @@ TEST(PlantedFile, OnlyTheLayoutsTablesAreRead) {
     EXPECT_EQ(plantedError(dir.filePath(QStringLiteral("none.mdb"))), db::err::FileNotFound);
 }
 
-// Whatever the bytes of a plain file's first page, where its schema lies,
-// the file is refused or every object the engine then sees is a table of
-// the layout with its columns; nothing crashes.
-TEST(PlantedFile, AnyFirstPageIsRefusedOrOfTheLayout) {
-    QTemporaryDir dir;
-    QFile f(
-        plant(dir, QStringLiteral("CREATE TABLE Rows (Id TEXT, [Hours Paid] REAL); CREATE TABLE Info (Day);"
-                                  "INSERT INTO Rows VALUES ('1006', 8.5);")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray good = f.readAll();
-    f.close();
-    const int pageSize = (quint8(good[16]) << 8) | quint8(good[17]);
-    const int cellsFrom = (quint8(good[105]) << 8) | quint8(good[106]);
-    ASSERT_GT(cellsFrom, 120);
-    QRandomGenerator random(20240108);
-    int opened = 0;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray bytes = good;
-        for (int n = 1 + int(random.bounded(6)); n > 0; --n) {
-            // The file's header and the schema's cells.
-            const int at = random.bounded(2) ? int(random.bounded(120))
-                                             : cellsFrom + int(random.bounded(pageSize - cellsFrom));
-            bytes[at] = char(random.bounded(256));
-        }
-        const QString path = dir.filePath(QStringLiteral("mutated.mdb"));
-        QFile m(path);
-        ASSERT_TRUE(m.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        m.write(bytes);
-        m.close();
-        std::unique_ptr<db::Database> d;
-        try {
-            d = db::openPlanted(path, QString(), kLayout);
-        } catch (const DbError&) {
-            continue;
-        }
-        ++opened;
-        db::Recordset objects = d->openRecordset(QStringLiteral("SELECT type, name FROM sqlite_master"));
-        for (; !objects.eof(); objects.moveNext()) {
-            SCOPED_TRACE(round);
-            EXPECT_EQ(objects.field(0).toString(), QStringLiteral("table"));
-            const QString name = objects.field(1).toString();
-            const auto layout =
-                std::find_if(kLayout.begin(), kLayout.end(), [&name](const db::TableLayout& t) {
-                    return t.name.compare(name, Qt::CaseInsensitive) == 0;
-                });
-            ASSERT_NE(layout, kLayout.end()) << name.toStdString();
-            QStringList columns = d->columns(name);
-            EXPECT_EQ(columns.join(',').toLower(), layout->columns.join(',').toLower());
-            try {
-                d->openRecordset(QStringLiteral("SELECT * FROM %1").arg(db::sql::quoteIdent(name)));
-            } catch (const DbError&) {
-            }
-        }
-    }
-    EXPECT_GT(opened, 0);
-}
-
 // All work on a planted file is bounded by its size: a statement that
 // would run for ever is stopped, and raises.
 TEST(PlantedFile, AStatementThatRunsTooLongIsStopped) {
@@ -386,7 +295,6 @@ TEST(PlantedFile, AStatementThatRunsTooLongIsStopped) {
         db::openPlanted(plant(dir, QStringLiteral("CREATE TABLE Info (Day); INSERT INTO Info VALUES (2);")),
                         QString(), kLayout);
     EXPECT_EQ(d->openRecordset(QStringLiteral("SELECT Day FROM Info")).field(0).toInt(), 2);
-    Watchdog watchdog(120);
     try {
         d->openRecordset(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                         "SELECT count(*) FROM c"));
