@@ -1,5 +1,6 @@
 #include "core/schema/CompanySchema.h"
 #include "core/types/WorkWeek.h"
+#include "testing/KillMidWrite.h"
 #include "testing/TempCompany.h"
 
 #include <QFile>
@@ -217,6 +218,68 @@ TEST(Schema, UpgradeFromVersion2MarksTheWeeksSplitOutOfDateOrderAndAddsTheIndexe
     c.db().executeStrict(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 0"));
     EXPECT_EQ(schema::upgradeCompanyDb(c.db(), s), 0);
     EXPECT_EQ(marked(), "");
+}
+
+// The program ended (kill -9) at points through its start's upgrade of a
+// file of version 2 (ten thousand shifts, a week in three split out of
+// date order): its next start finds the file whole and brings it to where
+// an upgrade not cut short brings it, with every row once.
+TEST(Schema, AKillDuringTheUpgradeLeavesTheFileWholeForTheNextStart) {
+    test::TempCompany c;
+    c.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date; DROP INDEX TimeAttendance_MultiDay; "
+                                        "DROP INDEX Absence_Date; PRAGMA user_version = 2;"));
+    {
+        db::Database::Transaction tx(c.db());
+        db::Query shift = c.db().prepare(QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, "
+                                                        "ClockIn, DateOut, ClockOut, TotalHrs, Recalculate) "
+                                                        "VALUES (?, ?, ?, '08:00', ?, '17:00', 9, 0)"));
+        db::Query hours = c.db().prepare(QStringLiteral(
+            "INSERT INTO [Hours Worked] (EmpID, TDate, Week, [Straight Hrs], [OT Hrs]) VALUES (?,?,?,?,?)"));
+        const CalDate first = CalDate::ymd(2023, 1, 2);
+        for (int e = 0; e < 100; ++e)
+            for (int w = 0; w < 20; ++w)
+                for (int d = 0; d < 5; ++d) {
+                    const CalDate day = first.addDays(7 * w + d);
+                    const bool over = d == 4 || (d == 0 && (e + w) % 3 == 0); // Monday split last
+                    const QString id = QString::number(1000 + e);
+                    shift.execute({id, day, WeekNumber(day, CompanySettings{}), day});
+                    hours.execute({id, day, WeekNumber(day, CompanySettings{}), over ? 4 : 9, over ? 5 : 0});
+                }
+        tx.commit();
+    }
+    c.handle().reset();
+    const QString v2 = c.path() + QStringLiteral(".v2");
+    ASSERT_TRUE(QFile::copy(c.path(), v2));
+    const auto start = [](const QString& path) {
+        return QProcess::execute(QStringLiteral(PLAX_UPGRADE_CHILD), {path}) == 0;
+    };
+    const auto state = [](const QString& path) {
+        auto db = db::Database::open(path);
+        QString out = db->openRecordset(QStringLiteral("PRAGMA integrity_check")).field(0).toString();
+        for (const char* sql :
+             {"PRAGMA user_version", "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'index'",
+              "SELECT count(*) FROM [Time Attendance] WHERE Recalculate <> 0",
+              "SELECT group_concat(EmpID || TDate || Week || ClockIn || Recalculate, ',') FROM "
+              "(SELECT * FROM [Time Attendance] ORDER BY EmpID, TDate, ClockIn)",
+              "SELECT group_concat(EmpID || TDate || Week || [Straight Hrs] || [OT Hrs], ',') FROM "
+              "(SELECT * FROM [Hours Worked] ORDER BY EmpID, TDate, Week)"})
+            out += QLatin1Char('|') + db->openRecordset(QString::fromLatin1(sql)).field(0).toString();
+        return out;
+    };
+    ASSERT_TRUE(start(c.path()));
+    const QString upgraded = state(c.path());
+    ASSERT_TRUE(upgraded.startsWith(QStringLiteral("ok|%1|").arg(schema::kSchemaVersion)))
+        << upgraded.left(200).toStdString();
+
+    for (const qint64 at : {qint64(4096), qint64(64 * 1024), qint64(512 * 1024)}) {
+        QFile::remove(c.path());
+        ASSERT_TRUE(QFile::copy(v2, c.path()));
+        QString why;
+        ASSERT_TRUE(test::killMidWrite(QStringLiteral(PLAX_UPGRADE_CHILD), {c.path()}, at, &why))
+            << why.toStdString();
+        ASSERT_TRUE(start(c.path())) << at;
+        EXPECT_TRUE(state(c.path()) == upgraded) << "killed after " << at << " bytes";
+    }
 }
 
 // The multi-day index holds exactly the shifts whose clock-out date lies
