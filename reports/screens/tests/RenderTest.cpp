@@ -443,20 +443,23 @@ TEST_F(ReportRender, ExceptionReportNamesEachReason) {
     EXPECT_TRUE(text.contains(QStringLiteral("Week %1: 9 Mar 2026 to 15 Mar 2026").arg(WeekNumber(mon, Company))));
 }
 
-// Early shifts (before 08:00) two weeks apart: a range scans each week it
-// touches, with that week's own number.
+// Early shifts (before 08:00) a week apart over New Year, and a shift from
+// New Year's Eve to 2 January: a range scans each week it touches, with
+// that week's own number, and lists the shift of two days.
 TEST_F(ReportRender, TheExceptionReportOverARangeScansEveryWeek) {
-    const CalDate tue1 = CalDate::ymd(2026, 11, 24), tue2 = CalDate::ymd(2026, 12, 1);
-    for (const CalDate d : {tue1, tue2})
+    for (const CalDate d : {CalDate::ymd(2026, 12, 22), CalDate::ymd(2026, 12, 29), CalDate::ymd(2027, 1, 5)})
         test::addShift(*CompanyDb, "W1", d, "07:00", d, "16:00", Company);
+    test::addShift(*CompanyDb, "W1", CalDate::ymd(2026, 12, 31), "08:00", CalDate::ymd(2027, 1, 2), "08:00", Company);
     frmExcptRpt f;
-    setRange(&f, CalDate::ymd(2026, 11, 23), CalDate::ymd(2026, 12, 6));
+    setRange(&f, CalDate::ymd(2026, 12, 21), CalDate::ymd(2027, 1, 10));
     print(&f);
     const QString text = lastPdf();
-    EXPECT_TRUE(text.contains("23 Nov 2026 to 6 Dec 2026")) << "the range under the title";
-    EXPECT_TRUE(has(text, "24 Nov 2026\\s+Tuesday\\s+48\\s+07:00")) << text.toStdString();
-    EXPECT_TRUE(has(text, "1 Dec 2026\\s+Tuesday\\s+49\\s+07:00"));
-    EXPECT_TRUE(text.contains("Exceptions listed: 2"));
+    EXPECT_TRUE(text.contains("21 Dec 2026 to 10 Jan 2027")) << "the range under the title";
+    EXPECT_TRUE(has(text, "22 Dec 2026\\s+Tuesday\\s+52\\s+07:00")) << text.toStdString();
+    EXPECT_TRUE(has(text, "29 Dec 2026\\s+Tuesday\\s+1\\s+07:00"));
+    EXPECT_TRUE(has(text, "5 Jan 2027\\s+Tuesday\\s+2\\s+07:00"));
+    EXPECT_TRUE(text.contains("Multi-day shift"));
+    EXPECT_TRUE(text.contains("Exceptions listed: 4"));
 }
 
 // A pay period is its work week: the New Year week's days of both years,
