@@ -13,7 +13,6 @@
 namespace plax {
 namespace {
 
-constexpr double kWeeklyStraightHours = 40.0;
 // A transaction is committed once it has run this long, between employees.
 constexpr qint64 kTransactionMs = 50;
 
