@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     }
     try {
         auto db = db::Database::open(QString::fromLocal8Bit(argv[1]));
+        // A page cache of a few pages: the upgrade writes its pages as it
+        // goes rather than all at its commit, so that the test can end it in
+        // any of its steps.
+        db->executeScript(QStringLiteral("PRAGMA cache_size = 8"));
         CompanySettings s;
         LoadCompanySettings(*db, s);
         schema::upgradeCompanyDb(*db, s);
