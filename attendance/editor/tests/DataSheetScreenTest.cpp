@@ -279,8 +279,9 @@ TEST_F(DataSheetScreen, AWeekTypedOverTheComputedOneMovesTheShiftsHours) {
     const auto keyboardIntoTheGrid = [](frmDataSheetEdit* form) {
         chooseFirstEmployee(form);
         ClockGridView* view = form->gridView();
-        while (QApplication::focusWidget() != view)
+        for (int i = 0; i < 20 && QApplication::focusWidget() && QApplication::focusWidget() != view; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), view) << "Tab never reached the grid";
         EXPECT_EQ(view->currentIndex(), view->model()->index(0, colTDate));
         return view;
     };
