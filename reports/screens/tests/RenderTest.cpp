@@ -20,6 +20,7 @@
 #include "reports/Reports.h"
 #include "reports/frmPrintFrm.h"
 #include "reports/screens/ReportScreens.h"
+#include "testing/LocaleForms.h"
 #include "reports/screens/ScreenParts.h"
 #include "reports/screens/frmAbsenceRpt.h"
 #include "reports/screens/frmAttendanceRpt.h"
@@ -167,10 +168,15 @@ class ReportRender : public ::testing::Test {
                 tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
 
+    // The date range option, and both dates typed as the screen shows them,
+    // each box left with Tab.
     static void setRange(QWidget* screen, CalDate from, CalDate to) {
         choose(screen, "optDateRange");
-        screen->findChild<DateBox*>("DTPFromDate")->setDate(from);
-        screen->findChild<DateBox*>("DTPToDate")->setDate(to);
+        for (const auto& [box, d] : {std::pair{"DTPFromDate", from}, std::pair{"DTPToDate", to}}) {
+            type(screen, box, test::typedDate(d));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(screen->findChild<DateBox*>(QString::fromLatin1(box))->date(), d) << box;
+        }
     }
     // Employee 1002 works 9.5 hours a day, Monday to Friday, from `first`.
     void workWeek(CalDate first) {
