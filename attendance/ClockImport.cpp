@@ -120,6 +120,21 @@ public:
     }
 
     const std::vector<Entry>& entries() const { return entries_; }
+    // The dates the punches fall on, each once, in order.
+    std::vector<CalDate> dates() const {
+        if (entries_.empty())
+            return {};
+        const auto [low, high] = std::minmax_element(
+            entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.date < b.date; });
+        std::vector<bool> on(std::size_t(high->date - low->date) + 1);
+        for (const Entry& e : entries_)
+            on[std::size_t(e.date - low->date)] = true;
+        std::vector<CalDate> out;
+        for (std::size_t i = 0; i < on.size(); ++i)
+            if (on[i])
+                out.push_back(CalDate::fromDays(low->date + std::int32_t(i)));
+        return out;
+    }
     std::uint32_t group(const Entry& e) const { return group_[e.id]; }
     const QString& id(const Entry& e) const { return ids_[e.id]; }
 
@@ -246,10 +261,7 @@ void importClockFile(db::Database& db, const CompanySettings& settings, const QS
     list.sort();
     // The archives as a move cut off earlier left them would be read wrong.
     archive::settleArchiveMovesQuietly(&db, archiveFolder);
-    std::vector<CalDate> days;
-    for (const PunchList::Entry& e : list.entries())
-        days.push_back(CalDate::fromDays(e.date));
-    ArchivedPunches archived(archiveFolder, settings, archive::archiveKey(db), std::move(days));
+    ArchivedPunches archived(archiveFolder, settings, archive::archiveKey(db), list.dates());
     importSorted(db, settings, list, counts, progress, std::size_t(std::max(1, batchPunches)), archived);
 }
 

@@ -8,13 +8,11 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <vector>
 
 namespace plax {
 namespace {
 
-constexpr double kWeeklyStraightHours = 40.0;
 // A transaction is committed once it has run this long, between employees.
 constexpr qint64 kTransactionMs = 50;
 
@@ -66,7 +64,6 @@ struct Statements {
 struct Shift {
     CalDate date;
     db::Value dateValue; // the date as stored, converted once
-    TimeOfDay clockIn;
     double hours = 0;
 };
 
@@ -101,7 +98,7 @@ void takeShift(const db::Recordset& rs, const CompanySettings& s, std::map<WeekK
     const PayWeek w = RowPayWeek(*date, int(number), s);
     Week& week = weeks[{w.first.days(), number}];
     week.shifts.try_emplace({date->days(), clockIn->minutes()},
-                            Shift{*date, rs.field(0), *clockIn, double(minutes.toInt()) / 60.0});
+                            Shift{*date, rs.field(0), double(minutes.toInt()) / 60.0});
     week.flagged += flagged ? 1 : 0;
 }
 

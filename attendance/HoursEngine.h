@@ -20,9 +20,9 @@
 // not reached keep their flags, and the next run rebuilds them from zero.
 //
 // Each flagged employee's rows are found through the index of flagged rows
-// whatever the file's statistics say, and a week's other rows through the
-// index of weeks, so the run costs the same over ten years of history as
-// over none.
+// whatever the file's statistics say, and a week's other rows by the
+// table's key (employee and date), so the run costs the same over ten years
+// of history as over none.
 //
 // Threading: the thread that owns the connection; shows the wait cursor.
 

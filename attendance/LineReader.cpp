@@ -16,10 +16,6 @@ LineReader::LineReader(QIODevice& in, std::function<void()> lookAheadTick) : in_
         decoder_.emplace(*marked);
 }
 
-text::TextEncoding LineReader::encoding() const {
-    return decoder_ ? decoder_->encoding() : text::TextEncoding::Utf8;
-}
-
 bool LineReader::decide(QByteArrayView block) {
     bool unreadable = false;
     decoder_.emplace(text::detectEncodingFrom(block, in_, &unreadable, tick_));
@@ -50,14 +46,6 @@ bool LineReader::fill() {
     buf_.clear();
     pos_ = 0;
     return false;
-}
-
-bool LineReader::next(QString& line) {
-    QStringView view;
-    const bool more = next(view);
-    line.resize(0);
-    line.append(view);
-    return more;
 }
 
 bool LineReader::next(QStringView& line) {

@@ -37,14 +37,10 @@ public:
     // through the file for its encoding.
     explicit LineReader(QIODevice& in, std::function<void()> lookAheadTick = {});
 
-    // The encoding the file is read in (a file of plain ASCII: UTF-8).
-    text::TextEncoding encoding() const;
-    // The next line without its line end; false at the end of the file, and
-    // when the file cannot be read further (see failed()): a line the error
-    // cut short is not returned.
-    bool next(QString& line);
-    // The same as a view, valid until the next call: no copy of a line that
-    // lies whole in the block read.
+    // The next line without its line end, valid until the next call (no
+    // copy of a line that lies whole in the block read); false at the end
+    // of the file, and when the file cannot be read further (see failed()):
+    // a line the error cut short is not returned.
     bool next(QStringView& line);
     // Lines skipped so far for being longer than kMaxLineChars.
     int tooLong() const { return tooLong_; }

@@ -75,7 +75,7 @@ struct History {
                     const int m = add(e, monday.addDays(i), test::GeneratedCompany::clockIn(e, i).minutes(),
                                       test::GeneratedCompany::minutes(e, w, i));
                     // The first 40 hours of the week are straight time.
-                    const double h = m / 60.0, straight = std::max(0.0, std::min(h, 40.0 - weekHours));
+                    const double h = m / 60.0, straight = std::max(0.0, std::min(h, kWeeklyStraightHours - weekHours));
                     const CalDate d = monday.addDays(i);
                     hours_.execute({test::GeneratedCompany::employeeId(e), d, WeekNumber(d, settings), straight,
                                     h - straight});

@@ -36,7 +36,7 @@ int fillGeneratedCompany(db::Database& db, const CompanySettings& s, const Gener
                 ++rows;
                 if (g.hoursWorked) {
                     // The first 40 hours of the week are straight time.
-                    const double h = m / 60.0, straight = std::max(0.0, std::min(h, 40.0 - weekHours));
+                    const double h = m / 60.0, straight = std::max(0.0, std::min(h, kWeeklyStraightHours - weekHours));
                     hours.execute({id, d, week, straight, h - straight});
                     weekHours += h;
                 }

@@ -161,6 +161,10 @@ TEST(ClockFile, AKillMidConversionLeavesTheEarlierFileWhole) {
         << why.toStdString();
     EXPECT_EQ(readAll(target), earlier);
     EXPECT_EQ(readClockFile(target).size(), 2u);
+    // The next conversion writes over what the cut one left beside it.
+    ASSERT_EQ(convertPunchFile(source, target), Conversion::Done);
+    EXPECT_EQ(readClockFile(target).size(), 200000u);
+    EXPECT_FALSE(QFile::exists(files::sideNameOf(target)));
 }
 
 // Clock.txt on a disk that fills up (nothing free, a few KB free, too
@@ -220,6 +224,7 @@ TEST(ClockFile, AReadErrorAnywhereLeavesTheEarlierFile) {
         ASSERT_TRUE(download.file().isOpen());
         EXPECT_EQ(convertPunchFile(download.file(), target), Conversion::Unreadable) << bytes.size();
         EXPECT_EQ(readAll(target), earlier) << bytes.size();
+        EXPECT_FALSE(QFile::exists(files::sideNameOf(target))) << bytes.size();
     }
 }
 

@@ -6,9 +6,15 @@
 #include "core/common/Globals.h"
 #include "core/common/Screens.h"
 #include "platform/ui/Dialogs.h"
+#include "core/mdi/Startup.h"
+#include "core/mdi/frmMDI.h"
+#include "platform/registry/tests/TempRegistry.h"
 #include "testing/ScreenEvents.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStringEncoder>
 #include <QTimer>
@@ -296,57 +302,24 @@ TEST(ClockImport, PunchFilesInEveryEncodingImportEveryPunch) {
     }
 }
 
-TEST(ClockImport, ALargeFileShowsProgressAndKeepsTheWindowPainting) {
+// A long download through the main window's Utilities > Import > Import
+// Attendance Data, chosen with the mouse: while it converts (past the size
+// from which the conversion shows a bar) its bar climbs and the main window
+// still paints; the import that follows (past the punches from which it
+// shows a bar) shows its own bar and the wait cursor, and every shift is
+// paired and paid.
+TEST(ClockImport, ALongDownloadShowsItsProgressAndKeepsTheWindowPainting) {
+    test::TempRegistry registry;
     test::ImportCompany c;
     QStringList ids;
-    QByteArray file;
+    QByteArray download;
     for (int e = 0; e < 200; ++e) {
         ids << QString::number(300 + e);
-        for (int day = 1; day <= 31; ++day)
-            file += QStringLiteral("%1,01/%2/24,07:00\r\n%1,01/%2/24,15:00\r\n")
-                        .arg(300 + e)
-                        .arg(day, 2, 10, QLatin1Char('0'))
-                        .toLatin1();
+        for (int day = 10; day <= 31; ++day)
+            download += QByteArray::number(300 + e) + ",01/" + QByteArray::number(day) + "/24 07:00:30\r\n" +
+                        QByteArray::number(300 + e) + ",01/" + QByteArray::number(day) + "/24 15:00:30\r\n";
     }
     c.addEmployees(ids);
-    c.writeClockTxt(file);
-
-    std::swap(CompanyDb, c.handle());
-    AppPath = c.dir();
-    DataPath = c.dataPath();
-    Company = c.settings;
-    // Timers stand for the window's painting: they must keep running.
-    int ticks = 0;
-    bool sawProgress = false, sawWaitCursor = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        sawWaitCursor = sawWaitCursor || ui::waitCursorShown();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
-                sawProgress = true;
-    });
-    timer.start(0);
-    ui::ScriptedResponder r; // cancels the file dialog: Clock.txt is imported as it is
-    ImportAttendanceData();
-    timer.stop();
-    std::swap(CompanyDb, c.handle());
-    CompanyDb.reset();
-
-    EXPECT_EQ(r.texts(), QStringList{QString::fromLatin1(kSuccess)});
-    EXPECT_GT(ticks, 0);
-    EXPECT_TRUE(sawProgress);
-    EXPECT_TRUE(sawWaitCursor);
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Hours Worked]")), 200 * 31);
-}
-
-// A long download (past the size from which its conversion shows a bar):
-// while it converts, its bar shows how far it has come and the main window
-// still paints.
-TEST(ClockImport, ALongConversionShowsProgressAndKeepsTheWindowPainting) {
-    test::ImportCompany c;
-    c.addEmployees({QStringLiteral("1042")});
-    QByteArray download = "1042,01/17/05 07:58:30\r\n1042,01/17/05 16:03:10\r\n";
     // Punches of people who left, as an old clock keeps handing them over.
     for (int i = 0; download.size() < 9 * 1024 * 1024; ++i)
         download += QByteArray::number(90000 + i % 500) + ",01/" + QByteArray::number(10 + i / 500 % 20) +
@@ -354,25 +327,36 @@ TEST(ClockImport, ALongConversionShowsProgressAndKeepsTheWindowPainting) {
     const QString path = c.dataPath() + QStringLiteral("download.txt");
     writeFile(path, download);
 
-    QWidget window;
-    window.resize(400, 300);
-    test::showActive(&window);
-    const auto conversionBar = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("convertProgress") && w->isVisible())
-                return qobject_cast<QProgressDialog*>(w);
+    std::swap(CompanyDb, c.handle());
+    AppPath = c.dir();
+    DataPath = c.dataPath();
+    clearMenuHandlers();
+    registerAttendanceScreens();
+    showMainWindow();
+    QPointer<frmMDI> w = mainWindow();
+    ASSERT_TRUE(w);
+    test::showActive(w);
+
+    const auto bar = [](bool conversion) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QProgressDialog*>(top);
+                b && b->isVisible() && (b->objectName() == QLatin1String("convertProgress")) == conversion)
+                return b;
         return static_cast<QProgressDialog*>(nullptr);
     };
     // The window asks to be painted again whenever the events run; what
-    // counts is that it is painted while the bar is up.
+    // counts is that it is painted while the conversion's bar is up.
     int paintedMeanwhile = 0;
+    bool importBar = false, waitCursor = false;
     std::vector<int> values;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (const QProgressDialog* bar = conversionBar()) {
-            values.push_back(bar->value() * 100 / std::max(1, bar->maximum()));
-            window.update();
+        if (const QProgressDialog* b = bar(true)) {
+            values.push_back(b->value() * 100 / std::max(1, b->maximum()));
+            w->update();
         }
+        importBar = importBar || bar(false);
+        waitCursor = waitCursor || ui::waitCursorShown();
     });
     struct PaintCount : QObject {
         std::function<void()> painted;
@@ -382,20 +366,41 @@ TEST(ClockImport, ALongConversionShowsProgressAndKeepsTheWindowPainting) {
             return false;
         }
     } paints;
-    paints.painted = [&] { paintedMeanwhile += conversionBar() ? 1 : 0; };
-    window.installEventFilter(&paints);
+    paints.painted = [&] { paintedMeanwhile += bar(true) ? 1 : 0; };
+    w->installEventFilter(&paints);
     timer.start(0);
     ui::ScriptedResponder r;
-    importThroughTheMenu(c, path, r);
+    r.files.push_back(path);
+    const auto click = [](QWidget* menuOrBar, QAction* item) {
+        const QRect at = qobject_cast<QMenuBar*>(menuOrBar) ? static_cast<QMenuBar*>(menuOrBar)->actionGeometry(item)
+                                                            : static_cast<QMenu*>(menuOrBar)->actionGeometry(item);
+        QTest::mouseClick(menuOrBar, Qt::LeftButton, {}, at.center());
+    };
+    auto* utilities = w->findChild<QMenu*>(QStringLiteral("mnuUtilities"));
+    auto* imports = w->findChild<QMenu*>(QStringLiteral("mnuUtilitiesImport"));
+    ASSERT_TRUE(utilities && imports);
+    click(w->menuBar(), utilities->menuAction());
+    test::waitUntil([&] { return utilities->isVisible(); });
+    click(utilities, imports->menuAction());
+    test::waitUntil([&] { return imports->isVisible(); });
+    click(imports, w->item(QStringLiteral("mnuUtilitiesImportAtt")));
+    test::waitUntil([&] { return !r.messages.empty() && !bar(true) && !bar(false); });
     timer.stop();
+    w->removeEventFilter(&paints);
+    delete w.data();
+    clearMenuHandlers();
+    std::swap(CompanyDb, c.handle());
+    CompanyDb.reset();
 
     EXPECT_EQ(r.texts(), QStringList{QString::fromLatin1(kSuccess)});
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Time Attendance] WHERE ClockOut = '16:03'")), 1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM [Hours Worked] WHERE [Straight Hrs] + [OT Hrs] = 8")), 200 * 22);
     EXPECT_GT(paintedMeanwhile, 0);
-    // The bar climbed: seen part of the way, then further on.
+    // The conversion's bar climbed: seen part of the way, then further on.
     ASSERT_FALSE(values.empty());
     EXPECT_LT(values.front(), 100);
     EXPECT_GT(values.back(), values.front());
+    EXPECT_TRUE(importBar);
+    EXPECT_TRUE(waitCursor);
 }
 
 // The import pairs each employee's punches in memory; the terminal's road

@@ -5,6 +5,7 @@
 #include "attendance/archive/WeekArchive.h"
 #include "attendance/editor/ClockGrid.h"
 #include "core/pairing/PunchPairing.h"
+#include "core/settings/Recompute.h"
 #include "core/types/WorkWeek.h"
 #include "platform/ui/Dialogs.h"
 #include "testing/TempCompany.h"
@@ -43,12 +44,13 @@ std::map<QString, Hours> storedHours(db::Database& db) {
 }
 
 // What [Hours Worked] holds when every employee-week is computed from
-// scratch: a shift counts in the week of its work date (the day before its
-// date when it began before the day start) under the number it carries; a
-// week's shifts are taken in date and clock-in order, the first 40 hours
-// straight time and the rest overtime, except that the week's first shift
-// is all straight time however long; the hours are summed per employee,
-// date and week.
+// scratch: a shift counts in the week of its date under the number it
+// carries, except that a shift on a week's first date that carries another
+// number than that week's (one begun before the day start, or a number
+// typed in the Time Sheet) counts in the week before; a week's shifts are
+// taken in date and clock-in order, the first 40 hours straight time and
+// the rest overtime, except that the week's first shift is all straight
+// time however long; the hours are summed per employee, date and week.
 std::map<QString, Hours> fromScratch(db::Database& db, const CompanySettings& s) {
     struct Row {
         QString emp;
@@ -67,8 +69,9 @@ std::map<QString, Hours> fromScratch(db::Database& db, const CompanySettings& s)
     std::map<QString, Hours> expected;
     std::map<std::tuple<QString, int, int>, double> weekSoFar;
     for (const Row& r : rows) {
-        const CalDate workDate = r.in < s.DayStartTime.minutes() ? r.date.addDays(-1) : r.date;
-        const CalDate first = workDate.addDays(-((workDate.weekday() - s.WorkDay + 7) % 7));
+        const auto weekStart = [&s](CalDate d) { return d.addDays(-((d.weekday() - s.WorkDay + 7) % 7)); };
+        const bool weekBefore = r.date == weekStart(r.date) && r.week != WeekNumber(r.date, s);
+        const CalDate first = weekStart(weekBefore ? r.date.addDays(-1) : r.date);
         const auto week = std::make_tuple(r.emp, first.days(), r.week);
         const double h = r.minutes / 60.0;
         const auto before = weekSoFar.find(week);
@@ -342,10 +345,12 @@ TEST_F(HoursEngine, MatchesARunningWeeklyTotalAndRepeatedRunsAgree) {
 
 // Random histories written by every writer of attendance rows, in any order:
 // punch files (with lone punches, as a second clock's download holds them)
-// through the import, punches at the terminal, Time Sheet edits and
-// deletions, weeks archived and restored. Whenever the hours engine has run
-// (the import runs it, the report screen does), every employee-week holds
-// what computing it from scratch gives.
+// through the import, punches at the terminal, Time Sheet edits (a week
+// number typed over the computed one too) and deletions, weeks archived and
+// restored, a new rounding unit; over three weeks, across New Year for half
+// of the histories. Whenever the hours engine has run (the import runs it,
+// the report screen does), every employee-week holds what computing it from
+// scratch gives.
 TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThem) {
     constexpr unsigned kSequences = 16, kSteps = 24;
     const QStringList ids{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
@@ -377,7 +382,7 @@ TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThe
 
         for (unsigned step = 0; step < kSteps && !::testing::Test::HasFailure(); ++step) {
             const QString& id = ids[pick(int(ids.size()))];
-            switch (pick(7)) {
+            switch (pick(10)) {
             case 0:
             case 1: { // a download: a run of shifts of 7 to 11 hours, and lone punches
                 QByteArray file;
@@ -408,11 +413,20 @@ TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThe
                 }
                 break;
             }
-            case 3: { // the Time Sheet: one row of a week changed, added or deleted
+            case 3:
+            case 4:
+            case 5: { // the Time Sheet: one row of a week changed, added or deleted
                 editor::ClockGrid grid(c.db(), s);
                 grid.setChosenEmployee(id);
                 editor::ClockPeriod week;
-                week.payPeriodText = anyDate().toShortDate();
+                // Mostly the week of one of the employee's shifts.
+                const db::Value shiftDate =
+                    c.db()
+                        .openRecordset(QStringLiteral("SELECT max(TDate) FROM (SELECT TDate FROM [Time Attendance] "
+                                                      "WHERE EmpID = ? ORDER BY TDate LIMIT ?)"),
+                                       {id, 1 + pick(8)})
+                        .field(0);
+                week.payPeriodText = (pick(4) && shiftDate.toDate() ? *shiftDate.toDate() : anyDate()).toShortDate();
                 grid.load(week);
                 const int rows = grid.rowCount();
                 const int row = pick(rows + 1);
@@ -430,7 +444,7 @@ TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThe
                     grid.setValue(row, editor::colClockOut, out.time);
                 } else {
                     const CalDate d = *grid.value(row, editor::colTDate).toDate();
-                    switch (pick(4)) {
+                    switch (pick(5)) {
                     case 0:
                         grid.setValue(row, editor::colTDate, d.addDays(pick(5) - 2));
                         break;
@@ -439,6 +453,9 @@ TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThe
                         break;
                     case 2:
                         grid.setValue(row, editor::colClockOut, pick(4) ? db::Value(anyTime()) : db::Value());
+                        break;
+                    case 3: // the number of the week before or after typed over the week's own
+                        grid.setValue(row, editor::colWeek, WeekNumber(d.addDays(pick(2) ? -7 : 7), s));
                         break;
                     default:
                         grid.setValue(row, editor::colDateOut, d.addDays(pick(2)));
@@ -452,7 +469,7 @@ TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThe
                 }
                 break;
             }
-            case 4: { // a week of the list archived
+            case 6: { // a week of the list archived
                 const QStringList entries = weekListEntries(c.db(), s);
                 if (entries.isEmpty())
                     break;
@@ -463,12 +480,17 @@ TEST(HoursEngineWriters, EveryWeekIsItsShiftsComputedFromScratchWhateverWroteThe
                 archived[path] = *week;
                 break;
             }
-            case 5: { // an archived week restored
+            case 7: { // an archived week restored
                 if (archived.empty())
                     break;
                 const auto it = std::next(archived.begin(), pick(int(archived.size())));
                 archive::restoreWeek(c.db(), s, it->first, it->second);
                 archived.erase(it);
+                break;
+            }
+            case 8: { // a new rounding unit on the company settings screen
+                const int unit = std::array{0, 5, 6, 15}[size_t(pick(4))];
+                settings::ApplyRoundTotal(c.db(), c.settings, QString::number(unit), unit);
                 break;
             }
             default: // the report screen opened

@@ -73,7 +73,7 @@ int repairEarlyPunchWeeks(db::Database& db, const CompanySettings& s) {
 // engine. Weeks with overtime are found first (few), then each one's
 // regular hours are added up by the table's key.
 void markWeeksSplitOutOfOrder(db::Database& db, const CompanySettings& s) {
-    constexpr double kWeeklyStraightHours = 40.0, kRoundingError = 1e-6;
+    constexpr double kRoundingError = 1e-6;
     std::set<std::tuple<QString, std::int32_t, int>> weeks; // employee, first date, number
     db::Recordset rs =
         db.openRecordset(QStringLiteral("SELECT EmpID, TDate, Week FROM [Hours Worked] WHERE [OT Hrs] > 0"));

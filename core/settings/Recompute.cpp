@@ -146,35 +146,6 @@ void dateWeeks(db::Database& db, const QString& table, db::Recordset& rs, const 
 
 const QString kClosedShifts = QStringLiteral("DateOut IS NOT NULL AND ClockOut IS NOT NULL");
 
-// The value of the ASCII digits text[from] .. text[from + n - 1], or -1.
-int digitsAt(QByteArrayView text, int from, int n) {
-    int v = 0;
-    for (int i = from; i < from + n; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        v = v * 10 + (text[i] - '0');
-    }
-    return v;
-}
-
-// A date or time column's text read as Value::toDate and toTime read it:
-// the shape the column rules allow digit by digit, any other through the
-// same readers.
-std::optional<CalDate> dateOf(QByteArrayView text) {
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
-        if (const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
-            y >= 0 && m >= 0 && d >= 0)
-            return CalDate::fromYmd(y, m, d);
-    return CalDate::fromIso(QString::fromUtf8(text));
-}
-
-std::optional<TimeOfDay> timeOf(QByteArrayView text) {
-    if (text.size() == 5 && text[2] == ':')
-        if (const int h = digitsAt(text, 0, 2), m = digitsAt(text, 3, 2); h >= 0 && m >= 0)
-            return TimeOfDay::fromHm(h, m);
-    return TimeOfDay::parse(QString::fromUtf8(text));
-}
-
 // The length of the shift (TDate, ClockIn, DateOut, ClockOut) given from
 // argument `from` on, rounded with s.RoundTotal, in 32-bit minutes, so a
 // shift of any length keeps hours and minutes that agree; nullopt when one
@@ -187,10 +158,11 @@ std::optional<std::int32_t> roundedLength(const db::FunctionArgs& args, int from
             return std::nullopt;
         text[i] = *t;
     }
-    const auto tdate = dateOf(text[0]);
-    const auto clockIn = timeOf(text[1]);
-    const auto dateOut = dateOf(text[2]);
-    const auto clockOut = timeOf(text[3]);
+    // Read as Value::toDate and toTime read a column's text.
+    const auto tdate = CalDate::fromIsoUtf8(text[0]);
+    const auto clockIn = TimeOfDay::parseUtf8(text[1]);
+    const auto dateOut = CalDate::fromIsoUtf8(text[2]);
+    const auto clockOut = TimeOfDay::parseUtf8(text[3]);
     if (!tdate || !clockIn || !dateOut || !clockOut)
         return std::nullopt;
     return ShiftMinutes(*tdate, *clockIn, *dateOut, *clockOut, s);

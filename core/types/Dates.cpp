@@ -46,16 +46,42 @@ QString pad2(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')
 // read, so the common shapes are written and read digit by digit here.
 QChar digitChar(int v) { return QChar(u'0' + v); }
 
-// The value of the ASCII digits text[from] .. text[from + n - 1], or -1.
-int digitsAt(const QString& text, qsizetype from, int n) {
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
+
+// The value of the ASCII digits text[from] .. text[from + n - 1], or -1;
+// `text` holds characters (QString, QStringView) or UTF-8 bytes.
+template <typename Text>
+int digitsAt(const Text& text, qsizetype from, int n) {
     int v = 0;
     for (qsizetype i = from; i < from + n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = unit(text[i]);
         if (c < u'0' || c > u'9')
             return -1;
         v = v * 10 + (c - u'0');
     }
     return v;
+}
+
+// The stored forms "YYYY-MM-DD" and "HH:MM" read digit by digit: nullopt
+// when `text` is not of that shape, else what its digits give (nullopt for
+// no such day or time).
+template <typename Text>
+std::optional<std::optional<CalDate>> isoDateShape(const Text& text) {
+    if (text.size() < 10 || unit(text[4]) != u'-' || unit(text[7]) != u'-')
+        return std::nullopt;
+    if (const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+        y >= 0 && m >= 0 && d >= 0)
+        return CalDate::fromYmd(y, m, d);
+    return std::nullopt;
+}
+
+template <typename Text>
+std::optional<std::optional<TimeOfDay>> hmShape(const Text& text) {
+    if (text.size() == 5 && unit(text[2]) == u':')
+        if (const int h = digitsAt(text, 0, 2), m = digitsAt(text, 3, 2); h >= 0 && m >= 0)
+            return TimeOfDay::fromHm(h, m);
+    return std::nullopt;
 }
 
 } // namespace
@@ -105,11 +131,10 @@ QString CalDate::toIso() const {
 }
 
 std::optional<CalDate> CalDate::fromIso(const QString& text) {
+    if (const auto shaped = isoDateShape(text))
+        return *shaped;
     if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
         return std::nullopt;
-    if (const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
-        y >= 0 && m >= 0 && d >= 0)
-        return fromYmd(y, m, d);
     bool ok1 = false, ok2 = false, ok3 = false;
     const int y = text.mid(0, 4).toInt(&ok1);
     const int m = text.mid(5, 2).toInt(&ok2);
@@ -117,6 +142,12 @@ std::optional<CalDate> CalDate::fromIso(const QString& text) {
     if (!ok1 || !ok2 || !ok3)
         return std::nullopt;
     return fromYmd(y, m, d);
+}
+
+std::optional<CalDate> CalDate::fromIsoUtf8(QByteArrayView text) {
+    if (const auto shaped = isoDateShape(text))
+        return *shaped;
+    return fromIso(QString::fromUtf8(text));
 }
 
 QString CalDate::toMdy2() const {
@@ -151,10 +182,8 @@ QString TimeOfDay::toHm() const {
 }
 
 std::optional<TimeOfDay> TimeOfDay::parse(const QString& input) {
-    if (input.size() == 5 && input[2] == QLatin1Char(':')) {
-        if (const int h = digitsAt(input, 0, 2), m = digitsAt(input, 3, 2); h >= 0 && m >= 0)
-            return fromHm(h, m);
-    }
+    if (const auto shaped = hmShape(input))
+        return *shaped;
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?\s*$)"));
     const auto m = re.match(input);
@@ -174,6 +203,12 @@ std::optional<TimeOfDay> TimeOfDay::parse(const QString& input) {
             h = h == 12 ? 12 : h + 12;
     }
     return fromHm(h, mi);
+}
+
+std::optional<TimeOfDay> TimeOfDay::parseUtf8(QByteArrayView text) {
+    if (const auto shaped = hmShape(text))
+        return *shaped;
+    return parse(QString::fromUtf8(text));
 }
 
 namespace {
@@ -340,25 +375,13 @@ std::optional<CalDate> parseDate(const QString& input, int currentYear, DateOrde
 }
 
 std::optional<CalDate> parsePunchDate(QStringView text, int currentYear) {
-    const auto digit = [&text](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
-    };
-    const auto separator = [&text](qsizetype i) {
-        const char16_t c = text[i].unicode();
-        return c == u'/' || c == u'-' || c == u'.';
-    };
+    const auto separator = [&text](qsizetype i) { return text[i] == u'/' || text[i] == u'-' || text[i] == u'.'; };
     if (text.size() == 8 && separator(2) && separator(5)) {
-        constexpr qsizetype at[6] = {0, 1, 3, 4, 6, 7};
-        int v[6] = {};
-        bool digits = true;
-        for (int i = 0; i < 6 && digits; ++i)
-            digits = (v[i] = digit(at[i])) >= 0;
         // Four-digit years and names of months never fit eight characters
         // of this shape, so these are the only readings there are.
-        if (digits)
-            return CalDate::fromYmd(expandTwoDigitYear(v[4] * 10 + v[5], currentYear), v[0] * 10 + v[1],
-                                    v[2] * 10 + v[3]);
+        if (const int m = digitsAt(text, 0, 2), d = digitsAt(text, 3, 2), yy = digitsAt(text, 6, 2);
+            m >= 0 && d >= 0 && yy >= 0)
+            return CalDate::fromYmd(expandTwoDigitYear(yy, currentYear), m, d);
     }
     return parseDate(text.toString(), currentYear, DateOrder::MonthFirst);
 }

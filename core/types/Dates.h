@@ -3,6 +3,7 @@
 // All arithmetic is integer; nothing here touches floating point.
 // Stored in the database as ISO text: "YYYY-MM-DD" and "HH:MM".
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <compare>
@@ -38,6 +39,8 @@ public:
 
     QString toIso() const;                       // "YYYY-MM-DD"
     static std::optional<CalDate> fromIso(const QString& text);
+    // The same from UTF-8 bytes (a column's text as the engine hands it).
+    static std::optional<CalDate> fromIsoUtf8(QByteArrayView text);
     QString toMdy2() const;                      // "mm/dd/yy"
     QString toMdy4() const;                      // "mm/dd/yyyy"
     QString toShortDate() const;                 // the program's short date format
@@ -69,6 +72,8 @@ public:
     QString toHm() const; // "HH:MM"
     // Accepts "H:MM", "HH:MM", "HH:MM:SS" (seconds dropped) and "h:mm AM/PM".
     static std::optional<TimeOfDay> parse(const QString& text);
+    // The same from UTF-8 bytes (a column's text as the engine hands it).
+    static std::optional<TimeOfDay> parseUtf8(QByteArrayView text);
     // A time typed into a box that shows "hh:mm AM": "10:00 PM", "1000p",
     // "10 pm", "p" (the shown time in the afternoon), "22:00". a/am or p/pm
     // before or after the digits sets the half of the day; hours 1 to 12

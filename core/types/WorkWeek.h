@@ -12,6 +12,9 @@
 
 namespace plax {
 
+// The hours of a work week paid as straight time; the rest is overtime.
+constexpr double kWeeklyStraightHours = 40.0;
+
 // Weekday of d counted from the first day of the work week: 1 .. 7.
 int workWeekday(CalDate d, int workDay);
 

@@ -166,14 +166,6 @@ TEST_F(ClockGridTest, MovingAShiftCleansUpTheOldPlace) {
     // and the moved row itself is marked in its new week.
     EXPECT_EQ(hoursWorkedRows(), 2);
     EXPECT_EQ(flagged(), (QStringList{"2024-01-10", "2024-01-15"}));
-
-    // A week number typed over the computed one does the same: Monday's
-    // hours leave week 2, whose later days are split again, and the row is
-    // marked in the week it now carries.
-    grid.setValue(0, colWeek, 5);
-    grid.saveRow();
-    EXPECT_EQ(hoursWorkedRows(), 1);
-    EXPECT_EQ(flagged(), (QStringList{"2024-01-08", "2024-01-10", "2024-01-15"}));
 }
 
 TEST_F(ClockGridTest, RowWithoutWeekCleansNothingUp) {

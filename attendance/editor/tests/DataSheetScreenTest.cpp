@@ -1,3 +1,4 @@
+#include "attendance/HoursEngine.h"
 #include "attendance/editor/ClockGrid.h"
 #include "attendance/editor/ClockGridModel.h"
 #include "attendance/editor/EditorScreens.h"
@@ -266,6 +267,80 @@ TEST_F(DataSheetScreen, ShiftsTypedInTurnEachBecomeANewRow) {
         EXPECT_EQ(stored(kMon.addDays(i)).value(1), i < 2 ? QStringLiteral("16:00") : QStringLiteral("15:45")) << i;
     EXPECT_EQ(stored(kMon.addDays(4)), (QVariantList{kMon.addDays(4).toIso(), QStringLiteral("15:45"), 8, 15, 1}));
     EXPECT_TRUE(r.messages.empty());
+}
+
+// A week's shifts typed row after row, then a week number typed over the
+// computed one and the next row's cells typed over, by keyboard alone, the
+// screen closed from its toolbar after the grid is left and then with a
+// cell still open: the company file holds every row as typed, and the hours
+// engine splits both weeks as their shifts give. Monday's shift typed into
+// week 1 leaves week 2 without its overtime.
+TEST_F(DataSheetScreen, AWeekTypedOverTheComputedOneMovesTheShiftsHours) {
+    const auto keyboardIntoTheGrid = [](frmDataSheetEdit* form) {
+        chooseFirstEmployee(form);
+        ClockGridView* view = form->gridView();
+        for (int i = 0; i < 20 && QApplication::focusWidget() && QApplication::focusWidget() != view; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), view) << "Tab never reached the grid";
+        EXPECT_EQ(view->currentIndex(), view->model()->index(0, colTDate));
+        return view;
+    };
+    const auto day = [](int i) { return test::typedDate(kMon.addDays(i)); };
+    // The rows of both tables, dated month-day.
+    const auto listed = [this](const char* fields, const char* table) {
+        return c.db()
+            .openRecordset(QStringLiteral("SELECT group_concat(substr(TDate, 6) || ' w' || Week || %1, ', ') "
+                                          "FROM (SELECT * FROM [%2] ORDER BY TDate, Week)")
+                               .arg(QLatin1String(fields), QLatin1String(table)))
+            .field(0)
+            .toString()
+            .toStdString();
+    };
+    const auto rows = [&] {
+        return listed("' ' || ClockIn || '-' || ifnull(ClockOut, '') || ' ' || TotalHrs || ':' || TotalMin",
+                      "Time Attendance");
+    };
+    const auto hours = [&] {
+        EXPECT_TRUE(RecalcHoursWorked(c.db(), Company));
+        return listed("printf(' %g+%g', [Straight Hrs], [OT Hrs])", "Hours Worked");
+    };
+
+    // Wednesday to Friday, 10 hours each, on the new-row line; Shift+Tab
+    // leaves the grid from the first cell, and the toolbar closes the screen.
+    QPointer<frmDataSheetEdit> form = new frmDataSheetEdit;
+    ClockGridView* view = keyboardIntoTheGrid(form);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    for (int i = 2; i < 5; ++i)
+        typeKeys(day(i) + "\t08:00\t" + day(i) + "\t18:00\t\t");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_SOON(!view->hasFocus());
+    toolbar(form, "Close");
+    EXPECT_SOON(form.isNull());
+    EXPECT_EQ(rows(), "01-01 w1 08:00- 0:0, 01-08 w2 08:00-16:00 8:0, 01-09 w2 08:00-16:00 8:0, "
+                      "01-10 w2 08:00-18:00 10:0, 01-11 w2 08:00-18:00 10:0, 01-12 w2 08:00-18:00 10:0");
+    EXPECT_EQ(hours(), "01-01 w1 0+0, 01-08 w2 8+0, 01-09 w2 8+0, 01-10 w2 10+0, 01-11 w2 10+0, 01-12 w2 4+6");
+
+    // Monday's week typed over (its cell reached with the arrows) and Enter:
+    // the row is stored as it is left. Monday the 8th counts in week 1,
+    // which ends there; week 2 has 38 hours left, none of them overtime.
+    form = new frmDataSheetEdit;
+    view = keyboardIntoTheGrid(form);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->currentIndex(), view->model()->index(0, colWeek));
+    typeKeys(QStringLiteral("1\n"));
+    EXPECT_SOON(form->grid().editingRow() == -1);
+    EXPECT_EQ(hours(), "01-01 w1 0+0, 01-08 w1 8+0, 01-09 w2 8+0, 01-10 w2 10+0, 01-11 w2 10+0, 01-12 w2 10+0");
+    // Tuesday's date, open with its text selected, typed over as it shows,
+    // then its times; the screen closed with the clock-out still open.
+    typeKeys(day(1) + "\t0700\t\t3:30 PM");
+    form->close();
+    EXPECT_SOON(form.isNull());
+    EXPECT_EQ(rows(), "01-01 w1 08:00- 0:0, 01-08 w1 08:00-16:00 8:0, 01-09 w2 07:00-15:30 8:30, "
+                      "01-10 w2 08:00-18:00 10:0, 01-11 w2 08:00-18:00 10:0, 01-12 w2 08:00-18:00 10:0");
+    EXPECT_EQ(hours(), "01-01 w1 0+0, 01-08 w1 8+0, 01-09 w2 8.5+0, 01-10 w2 10+0, 01-11 w2 10+0, 01-12 w2 10+0");
+    EXPECT_TRUE(r.messages.empty()) << r.texts().join(" / ").toStdString();
 }
 
 // Times typed into the cells as into the time boxes, in every locale

@@ -1,4 +1,6 @@
 #include "core/schema/CompanySchema.h"
+#include "core/types/WorkWeek.h"
+#include "testing/KillMidWrite.h"
 #include "testing/TempCompany.h"
 
 #include <QFile>
@@ -136,14 +138,25 @@ TEST(Schema, UpgradeGivesEarlyPunchesTheWeekOfTheirWorkDate) {
 
 // A file of version 2 may hold weeks split with later days counted before
 // earlier ones: overtime while fewer than 40 regular hours. The upgrade
-// marks the rows of those weeks, and only those, for the hours engine.
-TEST(Schema, UpgradeMarksTheWeeksSplitOutOfDateOrder) {
-    test::TempCompany c;
-    c.db().executeScript(QStringLiteral("PRAGMA user_version = 2"));
+// marks the rows of those weeks, and only those, for the hours engine, and
+// adds the indexes a new file has; none of the week repair of version 1
+// runs (its weeks are those of version 2 already). Once only.
+TEST(Schema, UpgradeFromVersion2MarksTheWeeksSplitOutOfDateOrderAndAddsTheIndexes) {
+    const auto indexes = [](db::Database& d) {
+        QStringList out;
+        db::Recordset rs = d.openRecordset(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString() + QLatin1Char(' ') + rs.field(1).toString();
+        return out;
+    };
+    test::TempCompany fresh, c;
+    c.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date; DROP INDEX TimeAttendance_MultiDay; "
+                                        "DROP INDEX Absence_Date; PRAGMA user_version = 2;"));
+    ASSERT_NE(indexes(c.db()), indexes(fresh.db()));
     CompanySettings s;
     s.WorkDay = 2;
     s.setDayStart(*TimeOfDay::fromHm(6, 0));
-    const CalDate mon = CalDate::ymd(2024, 1, 8); // week 2
     const auto row = [&](const char* emp, CalDate d, const char* in, int week, int minutes, double straight,
                          double overtime) {
         const QString id = QString::fromLatin1(emp);
@@ -154,14 +167,19 @@ TEST(Schema, UpgradeMarksTheWeeksSplitOutOfDateOrder) {
                                             "[OT Hrs]) VALUES (?, ?, ?, ?, ?)"),
                              {id, d, week, straight, overtime});
     };
-    // Five days of 9 hours: A's Monday was split last (35 + 10), B's week
-    // in date order (40 + 5); the 03:00 shift on the next Monday is still
-    // the week's.
+    // Five days of 9 hours: the Monday split last (35 + 10), or the week in
+    // date order (40 + 5).
+    const auto nineHourWeek = [&](const char* emp, CalDate mon, bool mondayLast) {
+        for (int d = 0; d < 5; ++d) {
+            const bool over = d == 4 || (mondayLast && d == 0);
+            row(emp, mon.addDays(d), "08:00", WeekNumber(mon, s), 9 * 60, over ? 4 : 9, over ? 5 : 0);
+        }
+    };
+    const CalDate mon = CalDate::ymd(2024, 1, 8); // week 2
+    // A split out of order, B in order; the 03:00 shift on the next Monday
+    // is still the week's.
     for (const char* emp : {"A", "B"}) {
-        const bool late = emp[0] == 'A';
-        for (int d = 0; d < 5; ++d)
-            row(emp, mon.addDays(d), "08:00", 2, 9 * 60, d == 4 || (late && d == 0) ? 4 : 9,
-                d == 4 || (late && d == 0) ? 5 : 0);
+        nineHourWeek(emp, mon, emp[0] == 'A');
         row(emp, mon.addDays(7), "03:00", 2, 60, 0, 1);
     }
     // C: 8 h 20 a day, 40 regular hours to a rounding error and 1.67 over.
@@ -170,54 +188,98 @@ TEST(Schema, UpgradeMarksTheWeeksSplitOutOfDateOrder) {
         row("C", mon.addDays(d), "08:00", 2, 500, d < 4 ? h : 40 - 4 * h, d < 4 ? 0 : 5 * h - 40);
     // D: a week of 40 + 5 in date order, then next Monday's day shift, the
     // first of week 3, stored as overtime.
-    for (int d = 0; d < 5; ++d)
-        row("D", mon.addDays(d), "08:00", 2, 9 * 60, d < 4 ? 9 : 4, d < 4 ? 0 : 5);
+    nineHourWeek("D", mon, false);
     row("D", mon.addDays(7), "08:00", 3, 2 * 60, 0, 2);
+    // E: the week of New Year 2027 (28 December to 1 January, week 1) in
+    // date order, its Friday in the new year; the week after it out of
+    // order.
+    nineHourWeek("E", CalDate::ymd(2026, 12, 28), false);
+    nineHourWeek("E", CalDate::ymd(2027, 1, 4), true);
+    // F: week 0 on the Monday that starts week 1 of 2027: what version 1
+    // gave, but in a file of version 2 a week typed in the editor.
+    row("F", CalDate::ymd(2026, 12, 28), "03:00", 0, 60, 1, 0);
+
     EXPECT_EQ(schema::upgradeCompanyDb(c.db(), s), 0);
     const auto marked = [&] {
         return c.db()
             .openRecordset(QStringLiteral("SELECT group_concat(EmpID || ' ' || TDate, ', ') FROM (SELECT * FROM "
                                           "[Time Attendance] WHERE Recalculate <> 0 ORDER BY EmpID, TDate)"))
             .field(0)
-            .toString();
+            .toString()
+            .toStdString();
     };
-    EXPECT_EQ(marked(), QStringLiteral("A 2024-01-08, A 2024-01-09, A 2024-01-10, A 2024-01-11, A 2024-01-12, "
-                                       "A 2024-01-15, D 2024-01-15"));
+    EXPECT_EQ(marked(), "A 2024-01-08, A 2024-01-09, A 2024-01-10, A 2024-01-11, A 2024-01-12, A 2024-01-15, "
+                        "D 2024-01-15, E 2027-01-04, E 2027-01-05, E 2027-01-06, E 2027-01-07, E 2027-01-08");
+    EXPECT_EQ(indexes(c.db()), indexes(fresh.db()));
+    EXPECT_EQ(c.db().openRecordset(QStringLiteral("SELECT Week FROM [Time Attendance] WHERE EmpID = 'F'")).field(0).toInt(),
+              0);
     EXPECT_EQ(c.db().openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt(), schema::kSchemaVersion);
     // Once: the marks the hours engine clears are not set again.
     c.db().executeStrict(QStringLiteral("UPDATE [Time Attendance] SET Recalculate = 0"));
     EXPECT_EQ(schema::upgradeCompanyDb(c.db(), s), 0);
-    EXPECT_EQ(marked(), QString());
+    EXPECT_EQ(marked(), "");
 }
 
-// A file of version 2 or 3 gets the indexes a new file has, and none of the
-// week repair of version 1: its weeks are those of version 2 already.
-TEST(Schema, UpgradeAddsTheIndexesOfANewFileAndNothingMore) {
-    const auto indexes = [](db::Database& d) {
-        QStringList out;
-        db::Recordset rs = d.openRecordset(QStringLiteral(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
-        for (; !rs.eof(); rs.moveNext())
-            out << rs.field(0).toString() + QLatin1Char(' ') + rs.field(1).toString();
+// The program ended (kill -9) at points through its start's upgrade of a
+// file of version 2 (ten thousand shifts, a week in three split out of
+// date order): its next start finds the file whole and brings it to where
+// an upgrade not cut short brings it, with every row once.
+TEST(Schema, AKillDuringTheUpgradeLeavesTheFileWholeForTheNextStart) {
+    test::TempCompany c;
+    c.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date; DROP INDEX TimeAttendance_MultiDay; "
+                                        "DROP INDEX Absence_Date; PRAGMA user_version = 2;"));
+    {
+        db::Database::Transaction tx(c.db());
+        db::Query shift = c.db().prepare(QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, "
+                                                        "ClockIn, DateOut, ClockOut, TotalHrs, Recalculate) "
+                                                        "VALUES (?, ?, ?, '08:00', ?, '17:00', 9, 0)"));
+        db::Query hours = c.db().prepare(QStringLiteral(
+            "INSERT INTO [Hours Worked] (EmpID, TDate, Week, [Straight Hrs], [OT Hrs]) VALUES (?,?,?,?,?)"));
+        const CalDate first = CalDate::ymd(2023, 1, 2);
+        for (int e = 0; e < 100; ++e)
+            for (int w = 0; w < 20; ++w)
+                for (int d = 0; d < 5; ++d) {
+                    const CalDate day = first.addDays(7 * w + d);
+                    const bool over = d == 4 || (d == 0 && (e + w) % 3 == 0); // Monday split last
+                    const QString id = QString::number(1000 + e);
+                    shift.execute({id, day, WeekNumber(day, CompanySettings{}), day});
+                    hours.execute({id, day, WeekNumber(day, CompanySettings{}), over ? 4 : 9, over ? 5 : 0});
+                }
+        tx.commit();
+    }
+    c.handle().reset();
+    const QString v2 = c.path() + QStringLiteral(".v2");
+    ASSERT_TRUE(QFile::copy(c.path(), v2));
+    const auto start = [](const QString& path) {
+        return QProcess::execute(QStringLiteral(PLAX_UPGRADE_CHILD), {path}) == 0;
+    };
+    const auto state = [](const QString& path) {
+        auto db = db::Database::open(path);
+        QString out = db->openRecordset(QStringLiteral("PRAGMA integrity_check")).field(0).toString();
+        for (const char* sql :
+             {"PRAGMA user_version", "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'index'",
+              "SELECT count(*) FROM [Time Attendance] WHERE Recalculate <> 0",
+              "SELECT group_concat(EmpID || TDate || Week || ClockIn || Recalculate, ',') FROM "
+              "(SELECT * FROM [Time Attendance] ORDER BY EmpID, TDate, ClockIn)",
+              "SELECT group_concat(EmpID || TDate || Week || [Straight Hrs] || [OT Hrs], ',') FROM "
+              "(SELECT * FROM [Hours Worked] ORDER BY EmpID, TDate, Week)"})
+            out += QLatin1Char('|') + db->openRecordset(QString::fromLatin1(sql)).field(0).toString();
         return out;
     };
-    test::TempCompany fresh, old;
-    old.db().executeScript(QStringLiteral("DROP INDEX TimeAttendance_Date; DROP INDEX TimeAttendance_MultiDay; "
-                                          "DROP INDEX Absence_Date; "
-                                          "PRAGMA user_version = 2;"));
-    ASSERT_NE(indexes(old.db()), indexes(fresh.db()));
-    CompanySettings s;
-    s.setDayStart(TimeOfDay::fromMinutes(6 * 60));
-    // Week 0 on the Monday that starts week 1 of 2027: what version 1 gave,
-    // but in a file of version 2 a week typed in the editor.
-    old.db().executeStrict(QStringLiteral("INSERT INTO [Time Attendance] (EmpID, TDate, Week, ClockIn, Recalculate) "
-                                          "VALUES ('A', '2026-12-28', 0, '03:00', 0)"));
+    ASSERT_TRUE(start(c.path()));
+    const QString upgraded = state(c.path());
+    ASSERT_TRUE(upgraded.startsWith(QStringLiteral("ok|%1|").arg(schema::kSchemaVersion)))
+        << upgraded.left(200).toStdString();
 
-    EXPECT_EQ(schema::upgradeCompanyDb(old.db(), s), 0);
-    EXPECT_EQ(indexes(old.db()), indexes(fresh.db()));
-    EXPECT_EQ(old.db().openRecordset(QStringLiteral("SELECT Week FROM [Time Attendance]")).field(0).toInt(), 0);
-    EXPECT_EQ(old.db().openRecordset(QStringLiteral("PRAGMA user_version")).field(0).toInt(), schema::kSchemaVersion);
-    EXPECT_EQ(schema::upgradeCompanyDb(old.db(), s), 0); // once only
+    for (const qint64 at : {qint64(4096), qint64(64 * 1024), qint64(512 * 1024)}) {
+        QFile::remove(c.path());
+        ASSERT_TRUE(QFile::copy(v2, c.path()));
+        QString why;
+        ASSERT_TRUE(test::killMidWrite(QStringLiteral(PLAX_UPGRADE_CHILD), {c.path()}, at, &why))
+            << why.toStdString();
+        ASSERT_TRUE(start(c.path())) << at;
+        EXPECT_TRUE(state(c.path()) == upgraded) << "killed after " << at << " bytes";
+    }
 }
 
 // The multi-day index holds exactly the shifts whose clock-out date lies

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "testing/KillMidWrite.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace plax;
@@ -196,10 +197,12 @@ TEST_F(CompanySetup, FailedRecomputeIsReportedAndUndone) {
     EXPECT_EQ(count(co.db(), "SELECT Week FROM [Time Attendance]"), 2);
 }
 
-// The program ended (kill -9) as it writes a new rounding unit after OK:
-// after a restart the file holds the old unit with the old totals, or the
-// new unit with every closed shift rounded to it and marked for the hours
-// engine; never the new unit over old totals.
+// The program ended (kill -9) at points through writing a new rounding
+// unit after OK (the index of flagged rows dropped, the rows rewritten, the
+// index built again, the commit): after a restart the file is whole, with
+// the index, and holds the old unit with the old totals, or the new unit
+// with every closed shift rounded to it and marked for the hours engine;
+// never the new unit over old totals.
 TEST_F(CompanySetup, AKillDuringTheRoundingUpdateLeavesAllOldOrAllNew) {
     SaveRegValue(co.db(), "Company Settings", "RoundTotal", "1");
     {
@@ -209,19 +212,29 @@ TEST_F(CompanySetup, AKillDuringTheRoundingUpdateLeavesAllOldOrAllNew) {
                      "16:07", 2, 8, 7);
         tx.commit();
     }
-    QString why;
-    ASSERT_TRUE(test::killMidWrite(QStringLiteral(PLAX_ROUND_CHILD), {co.path(), "15"}, 64 * 1024, &why))
-        << why.toStdString();
+    co.handle().reset();
+    const QString before = co.path() + ".before";
+    ASSERT_TRUE(QFile::copy(co.path(), before));
+    for (const qint64 at : {qint64(4096), qint64(64 * 1024), qint64(512 * 1024)}) {
+        QString why;
+        ASSERT_TRUE(test::killMidWrite(QStringLiteral(PLAX_ROUND_CHILD), {co.path(), "15"}, at, &why))
+            << why.toStdString();
 
-    auto restarted = co.reopen();
-    const QString unit = regValue(*restarted, "Company Settings", "RoundTotal");
-    const bool after = unit == "15";
-    EXPECT_TRUE(after || unit == "1") << unit.toStdString();
-    EXPECT_EQ(count(*restarted, "SELECT count(*) FROM [Time Attendance] WHERE TotalHrs * 60 + TotalMin = ? "
-                                "AND Recalculate = ?",
-                    {after ? 480 : 487, after ? 1 : 0}),
-              20000)
-        << "unit " << unit.toStdString();
+        auto restarted = co.reopen();
+        EXPECT_EQ(restarted->openRecordset("PRAGMA integrity_check").field(0).toString(), "ok") << at;
+        EXPECT_EQ(count(*restarted, "SELECT count(*) FROM sqlite_master WHERE name = 'TimeAttendance_Flagged'"), 1)
+            << at;
+        const QString unit = regValue(*restarted, "Company Settings", "RoundTotal");
+        const bool after = unit == "15";
+        EXPECT_TRUE(after || unit == "1") << unit.toStdString();
+        EXPECT_EQ(count(*restarted, "SELECT count(*) FROM [Time Attendance] WHERE TotalHrs * 60 + TotalMin = ? "
+                                    "AND Recalculate = ?",
+                        {after ? 480 : 487, after ? 1 : 0}),
+                  20000)
+            << "unit " << unit.toStdString() << ", killed after " << at << " bytes";
+        restarted.reset();
+        ASSERT_TRUE(QFile::remove(co.path()) && QFile::copy(before, co.path()));
+    }
 }
 
 } // namespace

@@ -21,60 +21,32 @@ class Recompute : public ::testing::Test {
     CompanySettings s; // Monday, 00:00, rounding 5
 };
 
-TEST_F(Recompute, NewRoundingRewritesClosedShiftsAndLeavesOpenOnes) {
-    addShift(db(), "A", kMon, "08:00", kMon, "16:07", 2, 8, 5); // 487 min: 485 by 5, 480 by 15
-    addShift(db(), "A", kMon.addDays(1), "22:00", kMon.addDays(2), "06:08", 2, 8, 10); // overnight, 488
-    addShift(db(), "B", kMon, "09:00", std::nullopt, "", 2, 0, 0);                     // open shift
-    // Longer than a 16-bit count of minutes: hours and minutes must still agree.
-    addShift(db(), "C", kMon, "08:00", kMon.addDays(30), "08:07", 2, 0, 0);
-    db().executeStrict(QStringLiteral("INSERT INTO [Hours Worked] (EmpID, TDate, Week) VALUES ('A', ?, 2)"),
-                       {kMon});
-
-    s.RoundTotal = 15;
-    const RecomputeCounts c = RecomputeShiftTotals(db(), s);
-    EXPECT_EQ(c.rows, 3);
-
-    db::Recordset rs =
-        db().openRecordset(QStringLiteral("SELECT EmpID, TDate, ClockIn, DateOut, ClockOut, TotalHrs, "
-                                          "TotalMin, Recalculate FROM [Time Attendance] "
-                                          "ORDER BY EmpID, TDate"));
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString id = rs.field(0).toString();
-        if (id == "B") {
-            EXPECT_EQ(rs.field(5).toInt() * 60 + rs.field(6).toInt(), 0);
-            EXPECT_EQ(rs.field(7).toInt(), 0) << "an open shift keeps its flag";
-            continue;
-        }
-        const int m = ShiftMinutes(*rs.field(1).toDate(), *rs.field(2).toTime(), *rs.field(3).toDate(),
-                                   *rs.field(4).toTime(), s);
-        EXPECT_EQ(rs.field(5).toInt() * 60 + rs.field(6).toInt(), m) << id.toStdString();
-        EXPECT_EQ(rs.field(6).toInt(), m % 60);
-        EXPECT_EQ(rs.field(7).toInt(), 1);
-    }
-    EXPECT_EQ(count(db(),
-                    "SELECT TotalHrs * 60 + TotalMin FROM [Time Attendance] WHERE EmpID = 'A' AND TDate = ?",
-                    {kMon}),
-              480);
-    EXPECT_EQ(count(db(), "SELECT TotalHrs FROM [Time Attendance] WHERE EmpID = 'C'"),
-              (30 * 1440 + 7) / 15 * 15 / 60);
-    EXPECT_EQ(count(db(), "SELECT count(*) FROM [Hours Worked]"), 1)
-        << "the hours engine rebuilds flagged days";
-}
-
-// Whatever the rows hold (shifts over midnight and over days, a clock-out
-// before the clock-in, dates and times that do not read, a date stored as
-// bytes), the rounding gives each closed shift the totals of its length as
-// a row read by the program gives it, or leaves them when a date or time
-// does not read, and flags it; an open shift stays as it was. Checked
-// against that rule worked out row by row, for units odd, even and none.
+// Whatever the rows hold (shifts over midnight and over days, longer than a
+// 16-bit count of minutes, a clock-out before the clock-in, dates and times
+// that do not read, a date stored as bytes), the rounding gives each closed
+// shift the totals of its length as a row read by the program gives it, or
+// leaves them when a date or time does not read, and flags it; an open
+// shift stays as it was, and so does [Hours Worked] (the hours engine
+// rebuilds the flagged weeks). Checked against that rule worked out row by
+// row, for units odd, even and none.
 TEST_F(Recompute, RoundingGivesEachClosedShiftItsRoundedLength) {
     std::mt19937 random(11);
     const QString dates[] = {"2024-01-08", "2024-01-09", "2024-01-31", "2024-02-01", "2024-02-29", "2024-03-01",
                              "2023-02-29", "2024-13-01", "2024-00-10", "0000-01-01", "2024-01-32", "2025-01-01"};
     const QString times[] = {"00:00", "00:01", "07:58", "12:30", "16:07", "23:59", "24:00", "29:59"};
     const auto pick = [&random](const auto& from) { return from[random() % std::size(from)]; };
-    const QString rows = "SELECT EmpID, TDate, ClockIn, DateOut, ClockOut, TotalHrs, TotalMin, Recalculate "
-                         "FROM [Time Attendance] ORDER BY EmpID";
+    const auto rows = [this] {
+        std::vector<db::Params> out;
+        for (db::Recordset rs = db().openRecordset("SELECT EmpID, TDate, ClockIn, DateOut, ClockOut, TotalHrs, "
+                                                   "TotalMin, Recalculate FROM [Time Attendance] ORDER BY EmpID");
+             !rs.eof(); rs.moveNext()) {
+            out.emplace_back();
+            for (int f = 0; f < 8; ++f)
+                out.back().push_back(rs.field(f));
+        }
+        return out;
+    };
+    db().executeStrict("INSERT INTO [Hours Worked] (EmpID, TDate, Week) VALUES ('1001', '2024-01-08', 2)");
     for (int round = 0; round < 8; ++round) {
         db().executeStrict("DELETE FROM [Time Attendance]");
         {
@@ -90,13 +62,12 @@ TEST_F(Recompute, RoundingGivesEachClosedShiftItsRoundedLength) {
             db().executeStrict("UPDATE [Time Attendance] SET TDate = CAST(TDate AS BLOB) WHERE EmpID = '1000'");
             tx.commit();
         }
-        std::vector<db::Params> expected;
         s.RoundTotal = round == 0 ? 0 : int(random() % 60);
-        for (db::Recordset rs = db().openRecordset(rows); !rs.eof(); rs.moveNext()) {
-            db::Params row;
-            for (int f = 0; f < 8; ++f)
-                row.push_back(rs.field(f));
+        std::vector<db::Params> expected = rows();
+        int closed = 0;
+        for (db::Params& row : expected) {
             if (!row[3].isNull() && !row[4].isNull()) {
+                ++closed;
                 const auto tdate = row[1].toDate(), dateOut = row[3].toDate();
                 const auto in = row[2].toTime(), out = row[4].toTime();
                 if (tdate && in && dateOut && out) {
@@ -106,18 +77,11 @@ TEST_F(Recompute, RoundingGivesEachClosedShiftItsRoundedLength) {
                 }
                 row[7] = 1;
             }
-            expected.push_back(row);
         }
 
-        RecomputeShiftTotals(db(), s);
+        EXPECT_EQ(RecomputeShiftTotals(db(), s).rows, closed);
 
-        std::vector<db::Params> got;
-        for (db::Recordset rs = db().openRecordset(rows); !rs.eof(); rs.moveNext()) {
-            db::Params row;
-            for (int f = 0; f < 8; ++f)
-                row.push_back(rs.field(f));
-            got.push_back(row);
-        }
+        const std::vector<db::Params> got = rows();
         ASSERT_EQ(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_TRUE(got[i] == expected[i]) << "unit " << s.RoundTotal << ", row of "
@@ -127,6 +91,7 @@ TEST_F(Recompute, RoundingGivesEachClosedShiftItsRoundedLength) {
                               "WHERE Recalculate <> 0"),
                   count(db(), "SELECT count(*) FROM [Time Attendance] WHERE Recalculate <> 0"));
     }
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM [Hours Worked]"), 1);
 }
 
 TEST_F(Recompute, WeekStartDayRenumbersAllThreeTablesAndEmptiesHoursWorked) {

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     try {
         const QString path = QString::fromLocal8Bit(argv[1]);
         auto db = db::Database::open(path);
+        // A page cache of a few pages: the change writes its pages as it
+        // goes rather than all at its commit, so that the test can end it in
+        // any of its steps.
+        db->executeScript(QStringLiteral("PRAGMA cache_size = 8"));
         CompanySettings s;
         LoadCompanySettings(*db, s);
         settings::CompanySetupState st = settings::LoadCompanySetup(s, path);

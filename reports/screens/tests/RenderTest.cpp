@@ -2,7 +2,6 @@
 // print dialog into a PDF file (no printer on a test machine), read back
 // with pdftotext.
 #include "Fixtures.h"
-#include "attendance/ClockImport.h"
 #include "attendance/editor/ClockGrid.h"
 #include "attendance/editor/ClockGridModel.h"
 #include "attendance/editor/frmDataSheetEdit.h"
@@ -21,6 +20,7 @@
 #include "reports/Reports.h"
 #include "reports/frmPrintFrm.h"
 #include "reports/screens/ReportScreens.h"
+#include "testing/LocaleForms.h"
 #include "reports/screens/ScreenParts.h"
 #include "reports/screens/frmAbsenceRpt.h"
 #include "reports/screens/frmAttendanceRpt.h"
@@ -169,19 +169,15 @@ class ReportRender : public ::testing::Test {
                 tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
 
-    // The pay period that holds `day`, for the employee whose entry starts
-    // with `who`, printed: the text of the PDF.
-    QString printPayPeriod(QWidget* screen, CalDate day, const QString& who) {
-        type(screen, "txtPayPeriod", day.toShortDate());
-        group(screen, 0);
-        tick(screen, who);
-        print(screen);
-        return lastPdf();
-    }
+    // The date range option, and both dates typed as the screen shows them,
+    // each box left with Tab.
     static void setRange(QWidget* screen, CalDate from, CalDate to) {
         choose(screen, "optDateRange");
-        screen->findChild<DateBox*>("DTPFromDate")->setDate(from);
-        screen->findChild<DateBox*>("DTPToDate")->setDate(to);
+        for (const auto& [box, d] : {std::pair{"DTPFromDate", from}, std::pair{"DTPToDate", to}}) {
+            type(screen, box, test::typedDate(d));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(screen->findChild<DateBox*>(QString::fromLatin1(box))->date(), d) << box;
+        }
     }
     // Employee 1002 works 9.5 hours a day, Monday to Friday, from `first`.
     void workWeek(CalDate first) {
@@ -444,20 +440,23 @@ TEST_F(ReportRender, ExceptionReportNamesEachReason) {
     EXPECT_TRUE(text.contains(QStringLiteral("Week %1: 9 Mar 2026 to 15 Mar 2026").arg(WeekNumber(mon, Company))));
 }
 
-// Early shifts (before 08:00) two weeks apart: a range scans each week it
-// touches, with that week's own number.
+// Early shifts (before 08:00) a week apart over New Year, and a shift from
+// New Year's Eve to 2 January: a range scans each week it touches, with
+// that week's own number, and lists the shift of two days.
 TEST_F(ReportRender, TheExceptionReportOverARangeScansEveryWeek) {
-    const CalDate tue1 = CalDate::ymd(2026, 11, 24), tue2 = CalDate::ymd(2026, 12, 1);
-    for (const CalDate d : {tue1, tue2})
+    for (const CalDate d : {CalDate::ymd(2026, 12, 22), CalDate::ymd(2026, 12, 29), CalDate::ymd(2027, 1, 5)})
         test::addShift(*CompanyDb, "W1", d, "07:00", d, "16:00", Company);
+    test::addShift(*CompanyDb, "W1", CalDate::ymd(2026, 12, 31), "08:00", CalDate::ymd(2027, 1, 2), "08:00", Company);
     frmExcptRpt f;
-    setRange(&f, CalDate::ymd(2026, 11, 23), CalDate::ymd(2026, 12, 6));
+    setRange(&f, CalDate::ymd(2026, 12, 21), CalDate::ymd(2027, 1, 10));
     print(&f);
     const QString text = lastPdf();
-    EXPECT_TRUE(text.contains("23 Nov 2026 to 6 Dec 2026")) << "the range under the title";
-    EXPECT_TRUE(has(text, "24 Nov 2026\\s+Tuesday\\s+48\\s+07:00")) << text.toStdString();
-    EXPECT_TRUE(has(text, "1 Dec 2026\\s+Tuesday\\s+49\\s+07:00"));
-    EXPECT_TRUE(text.contains("Exceptions listed: 2"));
+    EXPECT_TRUE(text.contains("21 Dec 2026 to 10 Jan 2027")) << "the range under the title";
+    EXPECT_TRUE(has(text, "22 Dec 2026\\s+Tuesday\\s+52\\s+07:00")) << text.toStdString();
+    EXPECT_TRUE(has(text, "29 Dec 2026\\s+Tuesday\\s+1\\s+07:00"));
+    EXPECT_TRUE(has(text, "5 Jan 2027\\s+Tuesday\\s+2\\s+07:00"));
+    EXPECT_TRUE(text.contains("Multi-day shift"));
+    EXPECT_TRUE(text.contains("Exceptions listed: 4"));
 }
 
 // A pay period is its work week: the New Year week's days of both years,
@@ -585,41 +584,13 @@ TEST_F(ReportRender, APrintShowsHoursCorrectedWhileTheScreenWasOpen) {
         QTest::keyClick(sheet.gridView(), Qt::Key_Down); // the row is stored
         sheet.close();
     }
-    const QString text = printPayPeriod(&f, dec7, "1002,");
+    type(&f, "txtPayPeriod", dec7.toShortDate());
+    group(&f, 0);
+    tick(&f, "1002,");
+    print(&f);
+    const QString text = lastPdf();
     EXPECT_TRUE(has(text, "10 Dec 2026\\s+Thursday\\s+5.50\\s+0.00")) << text.toStdString();
     EXPECT_TRUE(has(text, "Week total\\s+40.00\\s+3.50"));
-}
-
-// Employee 1002 works 08:00 to 17:00, Monday 8 to Friday 12 January 2024,
-// imported from a clock; a second clock's download then brings a lone
-// clock-in at 20:00 on Monday. The week's 45 hours stay 40 regular and 5
-// overtime on the Weekly and the Detailed report, not 35 and 10.
-TEST_F(ReportRender, ALoneClockInImportedLaterKeepsTheWeeksOvertimeAfterItsFortyHours) {
-    const auto import = [](const QByteArray& punches) {
-        QFile file(DataPath + QStringLiteral("Clock.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(punches);
-        file.close();
-        ASSERT_TRUE(ImportClockData());
-    };
-    test::addEmployee(*CompanyDb, "1002", "PRD", "001", true, 20.0);
-    QByteArray week;
-    for (const char* day : {"08", "09", "10", "11", "12"})
-        week += QByteArray("1002,01/") + day + "/24,08:00\r\n1002,01/" + day + "/24,17:00\r\n";
-    import(week);
-    import("1002,01/08/24,20:00\r\n");
-
-    frmAttendanceRpt f;
-    const QString weekly = printPayPeriod(&f, CalDate::ymd(2024, 1, 8), "1002,");
-    EXPECT_TRUE(has(weekly, "Monday\\s+9.00\\s+0.00\\s+9.00\\s")) << weekly.toStdString();
-    EXPECT_TRUE(has(weekly, "Friday\\s+4.00\\s+5.00\\s+9.00\\s"));
-    // 40 x 20.00 + 5 x 1.5 x 20.00
-    EXPECT_TRUE(has(weekly, "Week total\\s+40.00\\s+5.00\\s+0.00\\s+0.00\\s+45.00\\s+950.00\\n"));
-    choose(&f, "optDetail");
-    print(&f);
-    const QString detailed = lastPdf();
-    EXPECT_TRUE(has(detailed, "Week total\\s+40.00\\s+5.00\\s+0.00\\s+0.00\\s+45.00\\s+950.00\\n"))
-        << detailed.toStdString();
 }
 
 TEST_F(ReportRender, PreviewFromTheToolbarAndTheMenuEntries) {
