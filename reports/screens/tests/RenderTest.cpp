@@ -2,6 +2,7 @@
 // print dialog into a PDF file (no printer on a test machine), read back
 // with pdftotext.
 #include "Fixtures.h"
+#include "attendance/ClockImport.h"
 #include "attendance/editor/ClockGrid.h"
 #include "attendance/editor/ClockGridModel.h"
 #include "attendance/editor/frmDataSheetEdit.h"
@@ -169,6 +170,15 @@ class ReportRender : public ::testing::Test {
                 tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
     }
 
+    // The pay period that holds `day`, for the employee whose entry starts
+    // with `who`, printed: the text of the PDF.
+    QString printPayPeriod(QWidget* screen, CalDate day, const QString& who) {
+        type(screen, "txtPayPeriod", day.toShortDate());
+        group(screen, 0);
+        tick(screen, who);
+        print(screen);
+        return lastPdf();
+    }
     // The date range option, and both dates typed as the screen shows them,
     // each box left with Tab.
     static void setRange(QWidget* screen, CalDate from, CalDate to) {
@@ -584,13 +594,41 @@ TEST_F(ReportRender, APrintShowsHoursCorrectedWhileTheScreenWasOpen) {
         QTest::keyClick(sheet.gridView(), Qt::Key_Down); // the row is stored
         sheet.close();
     }
-    type(&f, "txtPayPeriod", dec7.toShortDate());
-    group(&f, 0);
-    tick(&f, "1002,");
-    print(&f);
-    const QString text = lastPdf();
+    const QString text = printPayPeriod(&f, dec7, "1002,");
     EXPECT_TRUE(has(text, "10 Dec 2026\\s+Thursday\\s+5.50\\s+0.00")) << text.toStdString();
     EXPECT_TRUE(has(text, "Week total\\s+40.00\\s+3.50"));
+}
+
+// Employee 1002 works 08:00 to 17:00, Monday 8 to Friday 12 January 2024,
+// imported from a clock; a second clock's download then brings a lone
+// clock-in at 20:00 on Monday. The week's 45 hours stay 40 regular and 5
+// overtime on the Weekly and the Detailed report, not 35 and 10.
+TEST_F(ReportRender, ALoneClockInImportedLaterKeepsTheWeeksOvertimeAfterItsFortyHours) {
+    const auto import = [](const QByteArray& punches) {
+        QFile file(DataPath + QStringLiteral("Clock.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(punches);
+        file.close();
+        ASSERT_TRUE(ImportClockData());
+    };
+    test::addEmployee(*CompanyDb, "1002", "PRD", "001", true, 20.0);
+    QByteArray week;
+    for (const char* day : {"08", "09", "10", "11", "12"})
+        week += QByteArray("1002,01/") + day + "/24,08:00\r\n1002,01/" + day + "/24,17:00\r\n";
+    import(week);
+    import("1002,01/08/24,20:00\r\n");
+
+    frmAttendanceRpt f;
+    const QString weekly = printPayPeriod(&f, CalDate::ymd(2024, 1, 8), "1002,");
+    EXPECT_TRUE(has(weekly, "Monday\\s+9.00\\s+0.00\\s+9.00\\s")) << weekly.toStdString();
+    EXPECT_TRUE(has(weekly, "Friday\\s+4.00\\s+5.00\\s+9.00\\s"));
+    // 40 x 20.00 + 5 x 1.5 x 20.00
+    EXPECT_TRUE(has(weekly, "Week total\\s+40.00\\s+5.00\\s+0.00\\s+0.00\\s+45.00\\s+950.00\\n"));
+    choose(&f, "optDetail");
+    print(&f);
+    const QString detailed = lastPdf();
+    EXPECT_TRUE(has(detailed, "Week total\\s+40.00\\s+5.00\\s+0.00\\s+0.00\\s+45.00\\s+950.00\\n"))
+        << detailed.toStdString();
 }
 
 TEST_F(ReportRender, PreviewFromTheToolbarAndTheMenuEntries) {
